@@ -1,0 +1,38 @@
+# The JUCE modules compiled once into one static library that the program, the tests,
+# the benchmarks and the test host share. The plug-in builds its own copy through
+# juce_add_plugin, because its client wrapper needs the plug-in's own definitions.
+
+# Module options every target of ours uses, the plug-in's own JUCE copy included.
+set(BRISQUALEN_JUCE_DEFINITIONS
+  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_PLUGINHOST_VST3=1
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_LOG_ASSERTIONS=1
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+)
+
+set(BRISQUALEN_JUCE_MODULES
+  juce::juce_core juce::juce_events juce::juce_data_structures
+  juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+  juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_processors)
+
+add_library(brisqualen_juce STATIC)
+target_link_libraries(brisqualen_juce
+  PRIVATE ${BRISQUALEN_JUCE_MODULES}
+  PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+target_compile_definitions(brisqualen_juce PUBLIC ${BRISQUALEN_JUCE_DEFINITIONS}
+  $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
+  $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
+set_target_properties(brisqualen_juce PROPERTIES
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+# Consumers see the modules' headers and definitions, but do not compile their sources again.
+target_include_directories(brisqualen_juce INTERFACE
+  $<TARGET_PROPERTY:brisqualen_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(brisqualen_juce INTERFACE
+  $<TARGET_PROPERTY:brisqualen_juce,COMPILE_DEFINITIONS>)

@@ -1,0 +1,100 @@
+#pragma once
+
+// The MTS-ESP services: one master publishes 128 note frequencies that any number of
+// clients, in any process, read.
+//
+//     MtsEsp mts;                                   // loads the library from its usual place
+//     if (mts.canRegisterMaster()) mts.registerMaster();
+//     mts.setNoteTunings (mtsFrequencies (offsets));
+//     auto client = mts.registerClient();           // a plug-in instance holds one for life
+//     double semis = client->retuningInSemitones (64);
+//
+// A missing library or entry makes every call do nothing and answer false or 0;
+// canRegisterMaster then answers true. No framework here.
+
+#include "Makams.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+/** The MTS-ESP library file of this platform: on Windows "<common program files>\MTS-ESP\
+    LIBMTS.dll"; on Linux "$CommonProgramFiles/MTS-ESP/libMTS.so" when that variable is set,
+    else "/usr/local/lib/libMTS.so".
+*/
+std::string mtsEspLibraryPath();
+
+/** True when the library file of mtsEspLibraryPath exists. Tested before registering as master. */
+bool isMtsEspInstalled();
+
+/** The frequency published for a key with an offset in cents: 440 Hz at key 69. */
+double mtsFrequency (int key, double offsetCents);
+
+/** The 128 frequencies published for a tuning. */
+std::array<double, 128> mtsFrequencies (const KeyOffsets& offsets);
+
+class MtsEspClient;
+
+/** One loaded MTS-ESP library. The program and each plug-in instance talk to MTS-ESP only
+    through this object; tests build it from the stand-in library's path. Master-side calls
+    belong on the message thread. It must outlive every client it registered.
+*/
+class MtsEsp
+{
+public:
+    /** Loads the library and resolves its entries; failures leave the calls inert. */
+    explicit MtsEsp (const std::string& libraryPath = mtsEspLibraryPath());
+    ~MtsEsp();
+
+    MtsEsp (const MtsEsp&) = delete;
+    MtsEsp& operator= (const MtsEsp&) = delete;
+
+    /** True when the library file was loaded (entries may still be missing). */
+    bool isLoaded() const;
+
+    //==============================================================================
+    // Master side, message thread.
+    bool canRegisterMaster() const;
+    void registerMaster();
+    void deregisterMaster();
+    bool hasIpc() const;
+    int getNumClients() const;
+    void setNoteTunings (const std::array<double, 128>& frequencies);
+    void setScaleName (const std::string& utf8Name);
+
+    //==============================================================================
+    /** A new client record, registered; it deregisters itself when destroyed. Never null:
+        without a library it is inert (no master, no retuning).
+    */
+    std::unique_ptr<MtsEspClient> registerClient();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+/** One registered MTS-ESP client. hasMaster and retuningInSemitones are safe on the audio
+    thread: they read the shared table and touch nothing but this record.
+*/
+class MtsEspClient
+{
+public:
+    ~MtsEspClient();   // deregisters, then frees the record
+
+    MtsEspClient (const MtsEspClient&) = delete;
+    MtsEspClient& operator= (const MtsEspClient&) = delete;
+
+    /** True only when the master's shared table exists and a master is present. */
+    bool hasMaster() const;
+
+    /** The master's retuning of a note 0..127 in semitones from 12-TET; 0 without a master. */
+    double retuningInSemitones (int note) const;
+
+private:
+    friend class MtsEsp;
+    MtsEspClient (MtsEsp::Impl* owner, void* record);
+
+    MtsEsp::Impl* owner = nullptr;
+    void* record = nullptr;
+};
