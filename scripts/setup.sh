@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool imagemagick trayer
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
 # npm comes with the machine's Node.js; Debian's own npm only where there is none.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -47,5 +47,12 @@ if [ $have_all -eq 0 ]; then
      "$tmp/package/dist/fonts/geist-sans/Geist-Medium.ttf" \
      "$tmp/package/dist/fonts/geist-sans/Geist-SemiBold.ttf" \
      "$tmp/package/dist/fonts/geist-mono/GeistMono-Medium.ttf" "$fontdir/"
+fi
+# A comma-decimal locale for the locale tests, built into the build tree (the system's
+# locale list is left alone).
+localedir="$here/build/locale"
+if [ ! -e "$localedir/de_DE.UTF-8/LC_NUMERIC" ]; then
+  mkdir -p "$localedir"
+  localedef -i de_DE -f UTF-8 "$localedir/de_DE.UTF-8" || echo "setup: no de_DE locale; its test will be skipped" >&2
 fi
 echo "setup: ok"
