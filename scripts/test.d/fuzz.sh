@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target for the Scala reader with clang and runs it for a bounded
+# time from a copy of the seed corpus (the repository's corpus stays as it is).
+# Fails on any crash, sanitizer report or broken result.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$here/build/fuzz"
+seconds="${BRISQUALEN_FUZZ_SECONDS:-30}"
+
+CC=clang CXX=clang++ cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+rm -rf "$build/corpus/scl"
+mkdir -p "$build/corpus/scl" "$build/artifacts"
+cp "$here"/fuzz/corpus/scl/* "$build/corpus/scl/"
+
+cd "$build"
+./fuzz_scl -max_total_time="$seconds" -max_len=16384 -dict="$here/fuzz/scl.dict" \
+  -artifact_prefix="$build/artifacts/" -print_final_stats=1 corpus/scl 2>fuzz-scl.log \
+  || { tail -n 60 fuzz-scl.log >&2; echo "fuzz: parseScl failed; the input is in $build/artifacts" >&2; exit 1; }
+grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units)" fuzz-scl.log || true
+echo "fuzz: parseScl ok (${seconds} s)"
