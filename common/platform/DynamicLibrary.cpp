@@ -1,0 +1,80 @@
+#include "DynamicLibrary.h"
+
+#if defined (_WIN32)
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
+
+namespace platform
+{
+
+DynamicLibrary::DynamicLibrary (const std::string& utf8Path) { open (utf8Path); }
+DynamicLibrary::~DynamicLibrary() { close(); }
+
+#if defined (_WIN32)
+
+static std::wstring widen (const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+
+    const int n = MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), (int) utf8.size(), nullptr, 0);
+    if (n <= 0)
+        return {};
+
+    std::wstring wide ((size_t) n, L'\0');
+    MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), (int) utf8.size(), wide.data(), n);
+    return wide;
+}
+
+bool DynamicLibrary::open (const std::string& utf8Path)
+{
+    close();
+    const auto wide = widen (utf8Path);
+    if (! wide.empty())
+        handle = (void*) LoadLibraryW (wide.c_str());
+    return isOpen();
+}
+
+void DynamicLibrary::close()
+{
+    if (handle != nullptr)
+        FreeLibrary ((HMODULE) handle);
+    handle = nullptr;
+}
+
+void* DynamicLibrary::symbol (const char* name) const
+{
+    return handle != nullptr ? (void*) GetProcAddress ((HMODULE) handle, name) : nullptr;
+}
+
+#else
+
+bool DynamicLibrary::open (const std::string& utf8Path)
+{
+    close();
+    // A bare file name would make dlopen search the system's library path.
+    if (utf8Path.find ('/') != std::string::npos)
+        handle = dlopen (utf8Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return isOpen();
+}
+
+void DynamicLibrary::close()
+{
+    if (handle != nullptr)
+        dlclose (handle);
+    handle = nullptr;
+}
+
+void* DynamicLibrary::symbol (const char* name) const
+{
+    return handle != nullptr ? dlsym (handle, name) : nullptr;
+}
+
+#endif
+
+} // namespace platform

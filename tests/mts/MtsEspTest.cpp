@@ -1,0 +1,241 @@
+// MtsEsp over the stand-in and over missing or deficient libraries, in one process.
+
+#include "MtsEsp.h"
+#include "MtsStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace
+{
+KeyOffsets rastOn (int tonic)
+{
+    KeyOffsets offsets;
+    makeKeyOffsets (offsets, builtInMakams()[0].cents, tonic);
+    return offsets;
+}
+
+class ScopedVariable
+{
+public:
+    ScopedVariable (const char* n, std::optional<std::string> value) : name (n)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+        if (value)
+            setenv (name, value->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+    ~ScopedVariable()
+    {
+        if (previous)
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+//==============================================================================
+TEST (MtsEspLocation, FollowsCommonProgramFilesElseUsrLocalLib)
+{
+    const struct { std::optional<std::string> variable; const char* path; } cases[] = {
+        { std::nullopt,          "/usr/local/lib/libMTS.so" },
+        { std::string(),         "/usr/local/lib/libMTS.so" },
+        { std::string ("/opt/c"), "/opt/c/MTS-ESP/libMTS.so" },
+        { std::string ("/a b/ü"), "/a b/ü/MTS-ESP/libMTS.so" },
+    };
+    for (const auto& c : cases)
+    {
+        ScopedVariable v ("CommonProgramFiles", c.variable);
+        EXPECT_EQ (mtsEspLibraryPath(), c.path) << c.variable.value_or ("(unset)");
+    }
+}
+
+TEST (MtsEspLocation, InstalledOnlyWhenTheLibraryFileExists)
+{
+    {
+        MtsStandIn mts;
+        EXPECT_TRUE (isMtsEspInstalled());
+    }
+    {
+        MtsStandIn mts (MtsStandIn::Library::missing);
+        EXPECT_FALSE (isMtsEspInstalled());
+    }
+    {
+        MtsStandIn mts (MtsStandIn::Library::missing);
+        std::filesystem::create_directory (mts.libraryPath());   // a folder of that name is no library
+        EXPECT_FALSE (isMtsEspInstalled());
+    }
+}
+
+TEST (MtsEspFrequency, Is440AtKey69AndFollowsTheOffsets)
+{
+    EXPECT_DOUBLE_EQ (mtsFrequency (69, 0.0), 440.0);
+    EXPECT_DOUBLE_EQ (mtsFrequency (81, 0.0), 880.0);
+    EXPECT_DOUBLE_EQ (mtsFrequency (69, 1200.0), 880.0);
+    EXPECT_NEAR (mtsFrequency (60, 0.0), 261.6255653, 1e-6);
+
+    const auto f = mtsFrequencies (rastOn (0));
+    EXPECT_NEAR (f[64], 440.0 * std::pow (2.0, (-15.0943396 / 100.0 - 5) / 12.0), 1e-6);
+    EXPECT_DOUBLE_EQ (f[60], mtsFrequency (60, 0.0));
+}
+
+//==============================================================================
+struct FailureCase
+{
+    const char* name;
+    MtsStandIn::Library library;
+    bool installed, loaded, canRegisterMaster, ipc;
+    int clients;
+};
+
+void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class MtsEspFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P (MtsEspFailure, EveryCallIsInertAndAnswersFalseOrZero)
+{
+    const auto& c = GetParam();
+    MtsStandIn fixture (c.library);
+    EXPECT_EQ (isMtsEspInstalled(), c.installed);
+
+    MtsEsp mts;
+    EXPECT_EQ (mts.isLoaded(), c.loaded);
+    EXPECT_EQ (mts.canRegisterMaster(), c.canRegisterMaster);
+    mts.registerMaster();
+    mts.setNoteTunings (mtsFrequencies (rastOn (0)));
+    mts.setScaleName ("Rast");
+    EXPECT_EQ (mts.hasIpc(), c.ipc);
+    EXPECT_EQ (mts.getNumClients(), c.clients);
+
+    auto client = mts.registerClient();
+    ASSERT_NE (client, nullptr);
+    EXPECT_FALSE (client->hasMaster());
+    for (int note : { -1, 0, 64, 69, 127, 128 })
+        EXPECT_EQ (client->retuningInSemitones (note), 0.0) << note;
+
+    client.reset();
+    mts.deregisterMaster();
+}
+
+INSTANTIATE_TEST_SUITE_P (Libraries, MtsEspFailure, ::testing::Values (
+    //                                                     installed loaded canRegister ipc clients
+    FailureCase { "Missing", MtsStandIn::Library::missing,            false, false, true,  false, 0 },
+    FailureCase { "NoEntries", MtsStandIn::Library::bare,             true,  true,  true,  false, 0 },
+    FailureCase { "NoHasMaster", MtsStandIn::Library::lacksHasMaster, true,  true,  true,  true,  3 },
+    FailureCase { "NoTable", MtsStandIn::Library::lacksTuningTable,   true,  true,  false, false, 0 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (MtsEspFailure, AnUnreadableFileLeavesEverythingInert)
+{
+    MtsStandIn fixture (MtsStandIn::Library::missing);
+    {
+        std::FILE* f = std::fopen (fixture.libraryPath().c_str(), "w");
+        ASSERT_NE (f, nullptr);
+        std::fputs ("not a library", f);
+        std::fclose (f);
+    }
+    EXPECT_TRUE (isMtsEspInstalled());   // the file exists; loading it fails
+
+    MtsEsp mts;
+    EXPECT_FALSE (mts.isLoaded());
+    EXPECT_TRUE (mts.canRegisterMaster());
+    EXPECT_FALSE (mts.registerClient()->hasMaster());
+}
+
+//==============================================================================
+TEST (MtsEspInProcess, ClientsReadTheMasterOfTheSameProcess)
+{
+    MtsStandIn fixture;
+    MtsEsp master, plugin1, plugin2;   // the program and two plug-in instances in one process
+    ASSERT_TRUE (master.isLoaded());
+    EXPECT_TRUE (master.hasIpc());
+
+    auto a = plugin1.registerClient();
+    auto b = plugin2.registerClient();
+    EXPECT_FALSE (a->hasMaster());
+    EXPECT_EQ (master.getNumClients(), 2);
+
+    ASSERT_TRUE (master.canRegisterMaster());
+    master.registerMaster();
+    const auto offsets = rastOn (0);
+    master.setNoteTunings (mtsFrequencies (offsets));
+    master.setScaleName ("Rast");
+
+    EXPECT_FALSE (plugin1.canRegisterMaster());
+    for (auto* client : { a.get(), b.get() })
+    {
+        EXPECT_TRUE (client->hasMaster());
+        for (int note : { 0, 60, 64, 69, 71, 127 })
+            EXPECT_NEAR (client->retuningInSemitones (note), offsets[(size_t) note] / 100.0, 1e-9) << note;
+    }
+    EXPECT_EQ (fixture.publishedScaleName(), "Rast");
+
+    b.reset();
+    EXPECT_EQ (master.getNumClients(), 1);
+
+    master.deregisterMaster();
+    EXPECT_FALSE (a->hasMaster());
+    EXPECT_EQ (a->retuningInSemitones (64), 0.0);
+    EXPECT_TRUE (plugin2.canRegisterMaster());
+}
+
+TEST (MtsEspInProcess, DestroyingTheMasterObjectGivesUpTheRole)
+{
+    MtsStandIn fixture;
+    MtsEsp plugin;
+    auto client = plugin.registerClient();
+    {
+        MtsEsp master;
+        master.registerMaster();
+        EXPECT_TRUE (client->hasMaster());
+    }
+    EXPECT_FALSE (client->hasMaster());
+    EXPECT_TRUE (plugin.canRegisterMaster());
+}
+
+TEST (MtsEspInProcess, ANewMasterStartsFromEqualTemperament)
+{
+    MtsStandIn fixture;
+    MtsEsp first, second;
+    auto client = first.registerClient();
+
+    first.registerMaster();
+    first.setNoteTunings (mtsFrequencies (rastOn (0)));
+    first.setScaleName ("Rast");
+    first.deregisterMaster();
+
+    second.registerMaster();
+    EXPECT_TRUE (client->hasMaster());
+    EXPECT_NEAR (client->retuningInSemitones (64), 0.0, 1e-12);
+    EXPECT_EQ (fixture.publishedScaleName(), "");
+}
+
+TEST (MtsEspInProcess, NonPositiveOrNonFiniteFrequenciesRetuneByZero)
+{
+    MtsStandIn fixture;
+    MtsEsp mts;
+    auto client = mts.registerClient();
+    mts.registerMaster();
+
+    auto f = mtsFrequencies (rastOn (0));
+    f[10] = 0.0;
+    f[11] = -440.0;
+    f[12] = NAN;
+    f[13] = INFINITY;
+    mts.setNoteTunings (f);
+    for (int note : { 10, 11, 12, 13 })
+        EXPECT_EQ (client->retuningInSemitones (note), 0.0) << note;
+    EXPECT_NEAR (client->retuningInSemitones (64), rastOn (0)[64] / 100.0, 1e-9);
+}
