@@ -26,6 +26,10 @@ add_library(brisqualen_juce STATIC)
 target_link_libraries(brisqualen_juce
   PRIVATE ${BRISQUALEN_JUCE_MODULES}
   PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+# Debian's JUCE reads images through the system libpng and libjpeg.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+  target_link_libraries(brisqualen_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 target_compile_definitions(brisqualen_juce PUBLIC ${BRISQUALEN_JUCE_DEFINITIONS}
   $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
   $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)

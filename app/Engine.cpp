@@ -1,0 +1,549 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+juce::var makeMessage (const char* type)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("type", type);
+    return juce::var (o);
+}
+
+void set (juce::var& message, const char* key, const juce::var& value)
+{
+    message.getDynamicObject()->setProperty (key, value);
+}
+
+bool isChoice (const juce::String& mode) { return mode == "mts" || mode == "mpe"; }
+} // namespace
+
+bool isOwnPort (const juce::String& deviceName)
+{
+    return deviceName.containsIgnoreCase ("Brisqualen") || deviceName.containsIgnoreCase ("Varnoth Drem");
+}
+
+//==============================================================================
+Engine::Engine (juce::PropertiesFile& s, MidiPorts& p, MtsEsp& m)
+    : settings (s), ports (p), mtsEsp (m), deviceWatch (p, [this] { onDevicesChanged(); })
+{
+    sendFn = [this] (const std::vector<uint8_t>& bytes) { sendBytes (bytes); };
+    pendingUi.reserve (256);
+    deliveredUi.reserve (256);
+
+    makeKeyOffsets (activeOffsets, builtInMakams()[0].cents, 0);
+    requestedOffsets = activeOffsets;
+
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        outputMode = settings.getValue ("outputMode", "auto");
+        mpeActive = outputMode == "mpe" || outputMode == "auto";
+        openOutputPort();
+    }
+
+    if (! isMtsEspInstalled())
+        mtsState = "unavailable";
+    else if (mtsEsp.canRegisterMaster())
+    {
+        mtsEsp.registerMaster();
+        mtsState = "master";
+    }
+    else
+        mtsState = "other-master";
+
+    setTuning (activeOffsets, "Rast", 0);
+
+    selectedInput = settings.getValue ("input", "*");
+    openInputs();
+
+    deviceWatch.start();
+    startTimerHz (30);
+}
+
+Engine::~Engine()
+{
+    shutdown();
+}
+
+void Engine::setRawOutTap (std::function<void (const std::vector<uint8_t>&)> tap)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    rawOutTap = std::move (tap);
+}
+
+//==============================================================================
+void Engine::log (const juce::String& line)
+{
+    if (logSink)
+        logSink (line);
+}
+
+void Engine::send (const juce::var& message)
+{
+    if (uiCallback)
+        uiCallback (message);
+}
+
+void Engine::sendBytes (const std::vector<uint8_t>& bytes)
+{
+    if (output == nullptr || bytes.empty())
+        return;
+    output->send (bytes.data(), (int) bytes.size());
+    if (rawOutTap)
+        rawOutTap (bytes);
+}
+
+//==============================================================================
+void Engine::openOutputPort()
+{
+    if (shutDown)
+        return;
+
+    const auto list = ports.outputs();
+
+    if (output != nullptr)
+    {
+        const auto id = output->getDeviceInfo().identifier;
+        if (std::any_of (list.begin(), list.end(), [&] (auto& d) { return d.identifier == id; }))
+            return;
+        output.reset();
+    }
+
+    for (const auto& d : list)
+    {
+        if (! isOwnPort (d.name))
+            continue;
+        if (auto port = ports.openOutput (d.identifier))
+        {
+            output = std::move (port);
+            log ("output port: " + d.name);
+            sendModeSetup();
+            return;
+        }
+    }
+}
+
+void Engine::openInputs()
+{
+    if (shutDown)
+        return;
+
+    juce::StringArray wanted;
+    for (const auto& d : ports.inputs())
+        if (! isOwnPort (d.name) && (selectedInput == "*" || selectedInput == d.identifier))
+            wanted.addIfNotAlreadyThere (d.identifier);
+
+    closeUnwantedInputs (wanted);
+
+    for (const auto& id : wanted)
+    {
+        const bool open = std::any_of (inputs.begin(), inputs.end(),
+                                       [&] (auto& in) { return in->getDeviceInfo().identifier == id; });
+        if (open)
+            continue;
+
+        if (auto in = ports.openInput (id, *this))
+        {
+            in->start();
+            inputs.push_back (std::move (in));
+        }
+        else
+        {
+            log ("could not open input " + id);
+        }
+    }
+}
+
+void Engine::closeUnwantedInputs (const juce::StringArray& wanted)
+{
+    inputs.erase (std::remove_if (inputs.begin(), inputs.end(),
+                                  [&] (auto& in) { return ! wanted.contains (in->getDeviceInfo().identifier); }),
+                  inputs.end());
+}
+
+juce::StringArray Engine::openInputIdentifiers() const
+{
+    juce::StringArray ids;
+    for (const auto& in : inputs)
+        ids.add (in->getDeviceInfo().identifier);
+    return ids;
+}
+
+void Engine::onDevicesChanged()
+{
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        openOutputPort();
+    }
+    openInputs();
+    if (uiCallback)
+    {
+        send (devicesMessage());
+        send (portMessage());
+    }
+}
+
+//==============================================================================
+void Engine::noteOn (int key, int velocity)
+{
+    key &= 127;
+    velocity = std::clamp (velocity, 1, 127);
+
+    std::lock_guard<std::mutex> lock (stateLock);
+    if (mpeActive)
+    {
+        mpe.noteOn (key, velocity, activeOffsets, sendFn);
+    }
+    else
+    {
+        heldPlain[(size_t) key] = true;
+        sendBytes ({ 0x90, (uint8_t) key, (uint8_t) velocity });
+    }
+}
+
+void Engine::noteOff (int key)
+{
+    key &= 127;
+
+    std::lock_guard<std::mutex> lock (stateLock);
+    if (mpeActive)
+    {
+        mpe.releaseKey (key, sendFn);
+    }
+    else
+    {
+        heldPlain[(size_t) key] = false;
+        sendBytes ({ 0x80, (uint8_t) key, 0 });
+    }
+}
+
+void Engine::sendPlainNoteOffs()
+{
+    for (int key = 0; key < 128; ++key)
+    {
+        if (heldPlain[(size_t) key])
+        {
+            heldPlain[(size_t) key] = false;
+            sendBytes ({ 0x80, (uint8_t) key, 0 });
+        }
+    }
+}
+
+void Engine::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m)
+{
+    const bool on = m.isNoteOn (false);
+    if (on || m.isNoteOff (true))
+    {
+        const int key = m.getNoteNumber();
+        const int velocity = on ? (int) m.getVelocity() : 0;
+        if (on)
+            noteOn (key, velocity);
+        else
+            noteOff (key);
+
+        std::lock_guard<std::mutex> lock (uiQueueLock);
+        pendingUi.push_back ({ key, velocity, on });
+        return;
+    }
+
+    const int size = m.getRawDataSize();
+    if (size <= 0)
+        return;
+    const auto* raw = m.getRawData();
+    std::vector<uint8_t> bytes (raw, raw + size);
+    const uint8_t status = bytes[0];
+
+    std::lock_guard<std::mutex> lock (stateLock);
+    if (status >= 0xA0 && status <= 0xAF && mpeActive)
+    {
+        if (size < 3)
+            return;
+        for (int c = mpe.firstChannel; c <= mpe.lastChannel; ++c)
+        {
+            const auto& v = mpe.voiceSlots[(size_t) c];
+            if (v.active && v.inputKey == bytes[1])
+            {
+                sendBytes ({ (uint8_t) (0xA0 | c), (uint8_t) v.outputNote, bytes[2] });
+                return;
+            }
+        }
+        return;
+    }
+
+    if (status >= 0x80 && status <= 0xEF)
+        bytes[0] = (uint8_t) (status & 0xF0);
+    sendBytes (bytes);
+}
+
+//==============================================================================
+void Engine::setTuning (const KeyOffsets& offsets, const juce::String& name, int k)
+{
+    requestedOffsets = offsets;
+    tuningName = name;
+    karar = k;
+
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        activeOffsets = offsets;
+    }
+
+    if (mtsState == "master")
+    {
+        mtsEsp.setNoteTunings (mtsFrequencies (offsets));
+        mtsEsp.setScaleName (name.toStdString());
+    }
+}
+
+void Engine::setOutputMode (const juce::String& mode)
+{
+    outputMode = isChoice (mode) ? mode : juce::String ("auto");
+    settings.setValue ("outputMode", outputMode);
+    applyOutputMode();
+}
+
+int Engine::mtsClientCount() const
+{
+    return mtsState == "master" ? mtsEsp.getNumClients() : 0;
+}
+
+void Engine::sendModeSetup()
+{
+    if (mpeActive)
+    {
+        mpe.sendZoneSetup (sendFn);
+        return;
+    }
+
+    sendBytes ({ 0xB0, 0x65, 0x00 });
+    sendBytes ({ 0xB0, 0x64, 0x06 });
+    sendBytes ({ 0xB0, 0x06, 0x00 });
+    sendBytes ({ 0xB0, 0x65, 0x7F });
+    sendBytes ({ 0xB0, 0x64, 0x7F });
+}
+
+void Engine::applyOutputMode()
+{
+    const bool wantMpe = outputMode == "mpe"
+                      || (outputMode == "auto" && ! (mtsState == "master" && mtsEsp.getNumClients() > 0));
+
+    std::lock_guard<std::mutex> lock (stateLock);
+    if (wantMpe == mpeActive)
+        return;
+
+    for (int key = 0; key < 128; ++key)
+        mpe.releaseKey (key, sendFn);
+
+    for (int j = 0; j < 16; ++j)
+        sendBytes ({ (uint8_t) (0xB0 | j), 0x7B, 0x00 });
+    heldPlain.fill (false);   // the All Notes Off ended them
+
+    mpeActive = wantMpe;
+    sendModeSetup();
+    log ("output mode: " + outputMode + " -> " + (mpeActive ? "mpe" : "mts"));
+}
+
+//==============================================================================
+void Engine::timerCallback()
+{
+    {
+        std::lock_guard<std::mutex> lock (uiQueueLock);
+        deliveredUi.swap (pendingUi);
+    }
+
+    if (uiCallback)
+    {
+        for (const auto& e : deliveredUi)
+        {
+            auto m = makeMessage ("note");
+            set (m, "key", e.key);
+            set (m, "vel", e.velocity);
+            set (m, "on", e.on);
+            send (m);
+        }
+    }
+    deliveredUi.clear();
+
+    if (mtsState == "other-master" && mtsEsp.canRegisterMaster())
+    {
+        mtsEsp.registerMaster();
+        mtsState = "master";
+        setTuning (requestedOffsets, tuningName, karar);
+        lastClientCount = -1;
+    }
+
+    const int count = mtsClientCount();
+    if (count != lastClientCount)
+    {
+        lastClientCount = count;
+        applyOutputMode();
+        if (uiCallback)
+        {
+            send (mtsMessage());
+            send (portMessage());
+        }
+    }
+}
+
+void Engine::shutdown()
+{
+    if (shutDown)
+        return;
+    shutDown = true;
+    stopTimer();
+
+    log ("shutdown: stop device watch");
+    deviceWatch.stop();
+
+    log ("shutdown: close inputs");
+    for (auto& in : inputs)
+        in->stop();
+    inputs.clear();
+
+    log ("shutdown: notes off, close output port");
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        for (int key = 0; key < 128; ++key)
+            mpe.releaseKey (key, sendFn);
+        sendPlainNoteOffs();
+        output.reset();
+    }
+
+    log ("shutdown: deregister MTS");
+    if (mtsState == "master")
+        mtsEsp.deregisterMaster();
+    mtsState = "unavailable";
+
+    log ("shutdown: engine done");
+}
+
+//==============================================================================
+juce::var Engine::devicesMessage()
+{
+    juce::Array<juce::var> list;
+    for (const auto& d : ports.inputs())
+    {
+        if (isOwnPort (d.name))
+            continue;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("id", d.identifier);
+        o->setProperty ("name", d.name);
+        list.add (juce::var (o));
+    }
+
+    auto m = makeMessage ("devices");
+    set (m, "inputs", list);
+    set (m, "selected", selectedInput);
+    return m;
+}
+
+juce::var Engine::portMessage() const
+{
+    const bool open = output != nullptr;
+    auto m = makeMessage ("port");
+    set (m, "status", open ? "ok" : "error");
+    set (m, "name", open ? output->getDeviceInfo().name : juce::String ("Brisqualen"));
+    set (m, "message", open ? juce::String()
+                            : juce::String::fromUTF8 ("loopMIDI'de \"Brisqualen\" adl\xc4\xb1 bir port a\xc3\xa7\xc4\xb1n"));
+    set (m, "mode", outputMode);
+    set (m, "active", mpeActive ? "mpe" : "mts");
+    return m;
+}
+
+juce::var Engine::mtsMessage() const
+{
+    auto m = makeMessage ("mts");
+    set (m, "status", mtsState);
+    set (m, "clients", mtsClientCount());
+    return m;
+}
+
+void Engine::pushStatus()
+{
+    if (! uiCallback)
+        return;
+    send (devicesMessage());
+    send (portMessage());
+    send (mtsMessage());
+}
+
+//==============================================================================
+void Engine::handleUi (const juce::var& message)
+{
+    const auto type = message.getProperty ("type", {}).toString();
+
+    if (type == "ready")
+    {
+        uiReady = true;
+        log ("ui: ready");
+        if (uiCallback)
+        {
+            send (devicesMessage());
+            send (portMessage());
+            send (mtsMessage());
+        }
+        const auto text = settings.getValue ("uiState", {});
+        if (uiCallback)
+        {
+            auto m = makeMessage ("state");
+            set (m, "state", text.isEmpty() ? juce::var() : juce::JSON::parse (text));
+            send (m);
+        }
+    }
+    else if (type == "setTuning")
+    {
+        handleSetTuning (message);
+    }
+    else if (type == "selectInput")
+    {
+        selectedInput = message.getProperty ("id", juce::String()).toString();
+        settings.setValue ("input", selectedInput);
+        openInputs();
+        if (uiCallback)
+            send (devicesMessage());
+    }
+    else if (type == "setOutputMode")
+    {
+        setOutputMode (message.getProperty ("mode", "mts").toString());
+        if (uiCallback)
+            send (portMessage());
+    }
+    else if (type == "noteOn")
+    {
+        noteOn ((int) message.getProperty ("key", 60), (int) message.getProperty ("vel", 100));
+    }
+    else if (type == "noteOff")
+    {
+        noteOff ((int) message.getProperty ("key", 60));
+    }
+    else if (type == "saveState")
+    {
+        settings.setValue ("uiState", juce::JSON::toString (message.getProperty ("state", {}), true, 15));
+    }
+}
+
+void Engine::handleSetTuning (const juce::var& message)
+{
+    const auto* list = message.getProperty ("offsets", {}).getArray();
+    if (list == nullptr || list->size() != 128)
+        return;
+
+    KeyOffsets offsets {};
+    for (int i = 0; i < 128; ++i)
+    {
+        const double v = (double) list->getReference (i);
+        if (! std::isfinite (v))
+            return;
+        offsets[(size_t) i] = std::clamp (v, -6400.0, 6400.0);
+    }
+
+    const auto name = message.getProperty ("name", juce::String()).toString();
+    const int k = std::clamp ((int) message.getProperty ("karar", 0), 0, 11);
+
+    log ("ui: setTuning '" + name + "' karar=" + juce::String (k) + " key64=" + juce::String (offsets[64], 3)
+         + (selfTestLock ? " (ignored: self-test lock)" : ""));
+
+    if (! selfTestLock)
+        setTuning (offsets, name, k);
+}
