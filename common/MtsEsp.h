@@ -44,6 +44,10 @@ class MtsEsp
 public:
     /** Loads the library and resolves its entries; failures leave the calls inert. */
     explicit MtsEsp (const std::string& libraryPath = mtsEspLibraryPath());
+
+    /** Deregisters the master this object registered, then frees its hold on the library
+        (several objects in one process share the loaded file).
+    */
     ~MtsEsp();
 
     MtsEsp (const MtsEsp&) = delete;
@@ -85,7 +89,9 @@ public:
     MtsEspClient (const MtsEspClient&) = delete;
     MtsEspClient& operator= (const MtsEspClient&) = delete;
 
-    /** True only when the master's shared table exists and a master is present. */
+    /** True only when the master's shared table exists and a master is present. No lock and
+        no allocation; the library may check the master's process, one system call.
+    */
     bool hasMaster() const;
 
     /** The master's retuning of a note 0..127 in semitones from 12-TET; 0 without a master. */
