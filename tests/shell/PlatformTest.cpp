@@ -166,7 +166,7 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
         std::strncpy (addr.sun_path, socket.c_str(), sizeof (addr.sun_path) - 1);
         if (::connect (fd, reinterpret_cast<sockaddr*> (&addr), sizeof (addr)) != 0)
             ::_exit (3);
-        (void) ! ::write (fd, "--quit", 6);
+        (void) ! ::send (fd, "--quit", 6, MSG_NOSIGNAL);   // the server may already have hung up
         ::close (fd);
         ::_exit (0);
     }
