@@ -1,0 +1,202 @@
+#include "Presets.h"
+
+#include "SafeJson.h"
+#include "platform/RegularFile.h"
+#include "platform/Trash.h"
+
+#include <algorithm>
+#include <cmath>
+
+const char* const presetFileType = "varnoth-drem-preset";
+
+namespace
+{
+    constexpr double centsLimit = 4800.0;
+
+    bool isUsableCent (const juce::var& v)
+    {
+        if (! (v.isDouble() || v.isInt() || v.isInt64()))
+            return false;
+        const auto d = static_cast<double> (v);
+        return std::isfinite (d) && std::abs (d) <= centsLimit;
+    }
+
+    std::optional<int> kararOf (const juce::var& v)
+    {
+        // A JSON integer only: 5.0 and "5" are refused.
+        if (! (v.isInt() || v.isInt64()))
+            return std::nullopt;
+        const auto k = static_cast<juce::int64> (v);
+        if (k < 0 || k > 11)
+            return std::nullopt;
+        return (int) k;
+    }
+
+    juce::String familyOf (const juce::String& family)
+    {
+        return family == "ar" || family == "scl" ? family : juce::String ("tr");
+    }
+}
+
+juce::File defaultPresetsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+             .getChildFile ("Varnoth Audio/Brisqualen/Presets");
+}
+
+bool parseTwelveCents (const juce::var& value, double (&out)[12])
+{
+    const auto* array = value.getArray();
+    if (array == nullptr || array->size() != 12)
+        return false;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& v = array->getReference (i);
+        if (! isUsableCent (v))
+            return false;
+        out[i] = static_cast<double> (v);
+    }
+    return true;
+}
+
+bool presetNameLess (const PresetEntry& a, const PresetEntry& b)
+{
+    return a.name.compareNatural (b.name, false) < 0;
+}
+
+juce::String storedPresetName (const juce::String& name)
+{
+    return name.trim().substring (0, presetNameLength);
+}
+
+juce::File presetFileFor (const juce::File& folder, const juce::String& storedName)
+{
+    return folder.getChildFile (juce::File::createLegalFileName (storedName) + ".json");
+}
+
+juce::String presetFileText (const PresetEntry& preset)
+{
+    const juce::String nl ("\r\n");
+    juce::String text;
+    text << "{" << nl
+         << "  \"type\": " << jsonQuoted (presetFileType) << "," << nl
+         << "  \"v\": 1," << nl
+         << "  \"name\": " << jsonQuoted (preset.name) << "," << nl
+         << "  \"base\": " << jsonQuoted (preset.base) << "," << nl
+         << "  \"family\": " << jsonQuoted (preset.family) << "," << nl
+         << "  \"karar\": " << juce::String (preset.karar) << "," << nl
+         << "  \"cents\": [" << nl;
+
+    for (int k = 0; k < 12; ++k)
+        text << "    " << jsonNumber (preset.cents[k]) << (k < 11 ? "," : "") << nl;
+
+    return text << "  ]" << nl << "}" << nl;
+}
+
+std::optional<PresetEntry> parsePresetText (const juce::String& text, const juce::String& fileName)
+{
+    const auto json = parseJsonBounded (text);
+    if (! json.isObject() || json.getProperty ("type", {}).toString() != presetFileType)
+        return std::nullopt;
+
+    PresetEntry entry;
+    double cents[12] {};
+    if (! parseTwelveCents (json.getProperty ("cents", {}), cents))
+        return std::nullopt;
+
+    const auto karar = kararOf (json.getProperty ("karar", {}));
+    if (! karar)
+        return std::nullopt;
+
+    std::copy (std::begin (cents), std::end (cents), std::begin (entry.cents));
+    entry.karar = *karar;
+    entry.name = storedPresetName (json.getProperty ("name", {}).toString());
+    if (entry.name.isEmpty())
+        entry.name = fileName;
+    entry.base = json.getProperty ("base", {}).toString().substring (0, presetNameLength);
+    entry.family = familyOf (json.getProperty ("family", {}).toString());
+    return entry;
+}
+
+std::optional<PresetEntry> readPresetFile (const juce::File& file)
+{
+    std::string bytes;
+    if (platform::readRegularFile (file.getFullPathName().toStdString(), presetFileLimit, bytes)
+          != platform::ReadResult::ok)
+        return std::nullopt;
+
+    // As loadFileAsString decodes: a byte-order mark picks UTF-16 or UTF-8, else UTF-8.
+    const auto text = juce::String::createStringFromData (bytes.data(), (int) bytes.size());
+    auto entry = parsePresetText (text, file.getFileNameWithoutExtension());
+    if (entry)
+        entry->file = file;
+    return entry;
+}
+
+std::vector<PresetEntry> listPresets (const juce::File& folder, const juce::String& emptyName,
+                                      const juce::String& emptyBase)
+{
+    std::vector<PresetEntry> list;
+
+    PresetEntry empty;
+    empty.name = emptyName;
+    empty.base = emptyBase;
+    for (int k = 0; k < 12; ++k)
+        empty.cents[k] = 100.0 * k;
+    list.push_back (empty);
+
+    if (folder.isDirectory())
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
+            if (auto entry = readPresetFile (file))
+                list.push_back (std::move (*entry));
+
+    std::sort (list.begin() + 1, list.end(), presetNameLess);
+    return list;
+}
+
+std::optional<juce::File> writePresetFile (const juce::File& folder, const PresetEntry& preset)
+{
+    PresetEntry stored = preset;
+    stored.name = storedPresetName (preset.name);
+    // The reader keeps 80 characters of the base; a longer one (a Scala description can be
+    // huge) would only push the file past the size limit.
+    stored.base = preset.base.substring (0, presetNameLength);
+
+    if (stored.name.isEmpty()
+         || ! std::all_of (std::begin (stored.cents), std::end (stored.cents),
+                           [] (double c) { return isUsableCent (c); }))
+        return std::nullopt;
+
+    const auto file = presetFileFor (folder, stored.name);
+    if (file.getParentDirectory() != folder)
+        return std::nullopt;
+
+    // Only what the list would load again is written, so a success always shows up there.
+    const auto text = presetFileText (stored);
+    if (text.getNumBytesAsUTF8() > presetFileLimit
+         || ! parsePresetText (text, file.getFileNameWithoutExtension()))
+        return std::nullopt;
+
+    if (! folder.createDirectory())
+        return std::nullopt;
+
+    // The text already ends its lines with "\r\n"; nullptr keeps it byte for byte.
+    if (! file.replaceWithText (text, false, false, nullptr) || ! readPresetFile (file))
+        return std::nullopt;
+
+    return file;
+}
+
+bool removePresetFile (const juce::File& file)
+{
+    if (file == juce::File() || (! file.exists() && ! file.isSymbolicLink()))
+        return false;
+
+    const auto path = file.getFullPathName().toStdString();
+    if (platform::moveToTrash (path))
+        return true;
+
+    // The bin is out of reach (another file system without a trash, a locked bin): delete.
+    return file.deleteFile() && ! file.existsAsFile();
+}

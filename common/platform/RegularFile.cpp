@@ -1,0 +1,140 @@
+#include "RegularFile.h"
+
+#include <algorithm>
+
+#if defined (_WIN32)
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#else
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace platform
+{
+
+#if defined (_WIN32)
+
+static std::wstring widenPath (const std::string& utf8)
+{
+    const int n = MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (n <= 1)
+        return {};
+
+    std::wstring wide ((size_t) n, L'\0');
+    MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
+    wide.resize ((size_t) n - 1);
+    return wide;
+}
+
+ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
+{
+    out.clear();
+    const auto wide = widenPath (utf8Path);
+    if (wide.empty())
+        return ReadResult::unreadable;
+
+    // Directories do not open without FILE_FLAG_BACKUP_SEMANTICS; pipes and consoles are
+    // refused by the file-type test.
+    HANDLE h = CreateFileW (wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ReadResult::unreadable;
+
+    ReadResult result = ReadResult::ok;
+    LARGE_INTEGER size {};
+
+    if (GetFileType (h) != FILE_TYPE_DISK || ! GetFileSizeEx (h, &size))
+        result = ReadResult::unreadable;
+    else if ((unsigned long long) size.QuadPart > limit)
+        result = ReadResult::tooLarge;
+    else
+    {
+        char buffer[16384];
+
+        for (;;)
+        {
+            DWORD got = 0;
+            if (! ReadFile (h, buffer, sizeof (buffer), &got, nullptr))
+            {
+                result = ReadResult::unreadable;
+                break;
+            }
+            if (got == 0)
+                break;
+
+            out.append (buffer, got);
+            if (out.size() > limit)
+            {
+                result = ReadResult::tooLarge;
+                break;
+            }
+        }
+    }
+
+    CloseHandle (h);
+    if (result != ReadResult::ok)
+        out.clear();
+    return result;
+}
+
+#else
+
+ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
+{
+    out.clear();
+
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    const int fd = ::open (utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return ReadResult::unreadable;
+
+    ReadResult result = ReadResult::ok;
+    struct stat st {};
+
+    if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
+        result = ReadResult::unreadable;
+    else if (st.st_size > 0 && (unsigned long long) st.st_size > limit)
+        result = ReadResult::tooLarge;
+    else
+    {
+        // The size may change while reading; the loop stops at limit + 1 bytes whatever it is.
+        char buffer[16384];
+
+        for (;;)
+        {
+            const auto want = std::min (sizeof (buffer), limit + 1 - out.size());
+            const auto got = ::read (fd, buffer, want);
+
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                result = ReadResult::unreadable;
+                break;
+            }
+            if (got == 0)
+                break;
+
+            out.append (buffer, (std::size_t) got);
+            if (out.size() > limit)
+            {
+                result = ReadResult::tooLarge;
+                break;
+            }
+        }
+    }
+
+    ::close (fd);
+    if (result != ReadResult::ok)
+        out.clear();
+    return result;
+}
+
+#endif
+
+} // namespace platform
