@@ -1,0 +1,379 @@
+#include "DremLookAndFeel.h"
+
+#include "FallbackTypeface.h"
+#include "platform/FallbackFontFile.h"
+
+#include <BrisqualenFonts.h>
+
+
+using namespace juce;
+
+//==============================================================================
+namespace
+{
+    struct EmbeddedFace
+    {
+        const char* data;
+        int size;
+    };
+
+    const EmbeddedFace embeddedFaces[4] = {
+        { BrisqualenFonts::GeistRegular_ttf,    BrisqualenFonts::GeistRegular_ttfSize },
+        { BrisqualenFonts::GeistMedium_ttf,     BrisqualenFonts::GeistMedium_ttfSize },
+        { BrisqualenFonts::GeistSemiBold_ttf,   BrisqualenFonts::GeistSemiBold_ttfSize },
+        { BrisqualenFonts::GeistMonoMedium_ttf, BrisqualenFonts::GeistMonoMedium_ttfSize },
+    };
+
+    std::shared_ptr<tp::Typefaces> buildTypefaces()
+    {
+        // One fallback face for all four styles; it only draws the rare characters Geist lacks.
+        Typeface::Ptr fallback;
+        GlyphCoverage fallbackCoverage;
+        MemoryBlock fallbackData;
+
+        if (platform::fallbackFontFile().loadFileAsData (fallbackData) && fallbackData.getSize() > 0)
+        {
+            fallbackCoverage = GlyphCoverage (fallbackData.getData(), fallbackData.getSize());
+
+            if (! fallbackCoverage.isEmpty())
+                fallback = Typeface::createSystemTypefaceFor (fallbackData.getData(), fallbackData.getSize());
+        }
+
+        auto set = std::make_shared<tp::Typefaces>();
+
+        for (size_t style = 0; style < set->faces.size(); ++style)
+        {
+            const auto& face = embeddedFaces[style];
+            auto primary = Typeface::createSystemTypefaceFor (face.data, (size_t) face.size);
+
+            if (fallback != nullptr)
+                set->faces[style] = new FallbackTypeface (primary, GlyphCoverage (face.data, (size_t) face.size),
+                                                          fallback, fallbackCoverage);
+            else
+                set->faces[style] = primary;
+        }
+
+        return set;
+    }
+
+    Colour whiteAlpha (float alpha)    { return Colours::white.withAlpha (alpha); }
+
+    Rectangle<float> halfPixelBounds (const Component& c)
+    {
+        auto r = c.getLocalBounds().toFloat();
+        return { r.getX() + 0.5f, r.getY() + 0.5f, jmax (0.0f, r.getWidth() - 1.0f), jmax (0.0f, r.getHeight() - 1.0f) };
+    }
+
+    bool hasFlag (const Component& c, const char* name)
+    {
+        return (bool) c.getProperties().getWithDefault (name, false);
+    }
+
+    void strokeChevron (Graphics& g, Point<float> a, Point<float> b, Point<float> c, Colour colour)
+    {
+        Path p;
+        p.startNewSubPath (a);
+        p.lineTo (b);
+        p.lineTo (c);
+        g.setColour (colour);
+        g.strokePath (p, PathStrokeType (1.4f, PathStrokeType::curved, PathStrokeType::rounded));
+    }
+}
+
+//==============================================================================
+std::shared_ptr<tp::Typefaces> sharedTypefaces()
+{
+    struct Cache
+    {
+        SpinLock lock;
+        std::weak_ptr<tp::Typefaces> set;
+    };
+
+    static Cache cache;
+    const SpinLock::ScopedLockType hold (cache.lock);
+
+    if (auto live = cache.set.lock())
+        return live;
+
+    auto fresh = buildTypefaces();
+    cache.set = fresh;
+    return fresh;
+}
+
+Font makeFont (float height, int style)
+{
+    jassert (style >= Regular && style <= Mono);
+    const auto index = (size_t) jlimit ((int) Regular, (int) Mono, style);
+    return Font (sharedTypefaces()->faces[index]).withHeight (height);
+}
+
+//==============================================================================
+DremLookAndFeel::DremLookAndFeel()
+    : typefaces (sharedTypefaces())
+{
+    setDefaultSansSerifTypeface (typefaces->faces[Regular]);
+
+    setColour (TextButton::textColourOffId, palette::text);
+    setColour (TextButton::textColourOnId, palette::text);
+    setColour (ComboBox::textColourId, palette::text);
+    setColour (ComboBox::arrowColourId, palette::muted);
+    setColour (PopupMenu::backgroundColourId, Colours::transparentBlack);
+    setColour (PopupMenu::textColourId, palette::text);
+    setColour (PopupMenu::highlightedBackgroundColourId, whiteAlpha (0.06f));
+    setColour (PopupMenu::highlightedTextColourId, palette::text);
+    setColour (TextEditor::textColourId, palette::text);
+    setColour (TextEditor::highlightColourId, palette::accent.withAlpha (0.35f));
+    setColour (TextEditor::highlightedTextColourId, palette::text);
+    setColour (CaretComponent::caretColourId, palette::accentHi);
+    setColour (TextEditor::focusedOutlineColourId, palette::accent);
+    setColour (TextEditor::outlineColourId, palette::lineFaint);
+    setColour (TextEditor::backgroundColourId, palette::well);
+    setColour (Label::textColourId, palette::text);
+    setColour (TooltipWindow::textColourId, palette::text);
+    setColour (ScrollBar::thumbColourId, whiteAlpha (0.20f));
+}
+
+DremLookAndFeel::~DremLookAndFeel()
+{
+    typefaces.reset();
+}
+
+std::unique_ptr<DropShadower> DremLookAndFeel::createDropShadowerForComponent (Component&)
+{
+    return {};
+}
+
+//==============================================================================
+void DremLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const Colour&,
+                                            bool highlighted, bool down)
+{
+    auto r = halfPixelBounds (button);
+    auto corner = 8.0f;
+
+    if (hasFlag (button, "glyph"))
+    {
+        const auto side = jmin (r.getWidth(), r.getHeight());
+        r = r.withSizeKeepingCentre (side, side);
+        corner = side * 0.5f;
+    }
+
+    const bool enabled = button.isEnabled();
+    const float fill = down ? 0.10f
+                     : button.getToggleState() ? 0.08f
+                     : (highlighted && enabled) ? 0.05f
+                     : 0.0f;
+
+    if (fill > 0.0f)
+    {
+        g.setColour (whiteAlpha (fill));
+        g.fillRoundedRectangle (r, corner);
+    }
+
+    if (! hasFlag (button, "quiet"))
+    {
+        g.setColour (! enabled ? palette::lineFaint
+                     : highlighted ? whiteAlpha (0.22f)
+                     : palette::line);
+        g.drawRoundedRectangle (r, corner, 1.0f);
+    }
+}
+
+Font DremLookAndFeel::getTextButtonFont (TextButton&, int)
+{
+    return makeFont (13.0f, Medium);
+}
+
+void DremLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool highlighted, bool down)
+{
+    g.setFont (hasFlag (button, "glyph") ? makeFont (17.0f, Regular)
+                                         : getTextButtonFont (button, button.getHeight()));
+
+    if (! button.isEnabled())
+        g.setColour (palette::faint.withAlpha (0.5f));
+    else if (hasFlag (button, "quiet") && ! highlighted && ! down)
+        g.setColour (palette::muted);
+    else
+        g.setColour (palette::text);
+
+    const auto b = button.getLocalBounds();
+    g.drawFittedText (button.getButtonText(),
+                      { b.getX() + 8, b.getY(), jmax (b.getWidth() - 16, 0), jmax (b.getHeight(), 0) },
+                      Justification::centred, 1);
+}
+
+void DremLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool highlighted, bool)
+{
+    const auto b = button.getLocalBounds().toFloat();
+    const auto x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    const bool on = button.getToggleState();
+
+    g.setColour (on ? palette::text.withAlpha (highlighted ? 1.0f : 0.88f)
+                    : whiteAlpha (highlighted ? 0.16f : 0.11f));
+    g.fillRoundedRectangle ({ x + 1.0f, y + h * 0.5f - 8.0f, 28.0f, 16.0f }, 8.0f);
+
+    g.setColour (on ? palette::bg : palette::muted);
+    g.fillEllipse ({ x + (on ? 15.0f : 3.0f), y + h * 0.5f - 6.0f, 12.0f, 12.0f });
+
+    g.setColour (on || highlighted ? palette::text : palette::muted);
+    g.setFont (makeFont (12.0f, Medium));
+    g.drawFittedText (button.getButtonText(),
+                      Rectangle<float> (x + 38.0f, y, jmax (w - 38.0f, 0.0f), h).toNearestInt(),
+                      Justification::centredLeft, 1, 0.92f);
+}
+
+//==============================================================================
+void DremLookAndFeel::fillTextEditorBackground (Graphics& g, int width, int height, TextEditor&)
+{
+    g.setColour (palette::well);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 8.0f);
+}
+
+void DremLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)
+{
+    g.setColour (editor.hasKeyboardFocus (true) ? palette::accent : palette::lineFaint);
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) jmax (width - 1, 0), (float) jmax (height - 1, 0), 8.0f, 1.0f);
+}
+
+//==============================================================================
+void DremLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
+{
+    drawMenuBackground (g, width, height, Desktop::canUseSemiTransparentWindows());
+}
+
+void DremLookAndFeel::drawMenuBackground (Graphics& g, int width, int height, bool translucentWindows)
+{
+    if (! translucentWindows)
+    {
+        // The menu window is opaque: whatever stays unpainted would show black.
+        g.fillAll (palette::cardHi);
+        g.setColour (palette::lineFaint);
+        g.drawRect (0, 0, width, height, 1);
+        return;
+    }
+
+    Path card;
+    card.addRoundedRectangle (4.0f, 4.0f, (float) jmax (width - 8, 0), (float) jmax (height - 8, 0), 10.0f);
+
+    DropShadow (Colour (0x80000000), 8, { 0, 3 }).drawForPath (g, card);
+    g.setColour (palette::cardHi);
+    g.fillPath (card);
+    g.setColour (palette::lineFaint);
+    g.strokePath (card, PathStrokeType (1.0f));
+}
+
+int DremLookAndFeel::getPopupMenuBorderSize()
+{
+    return 8;
+}
+
+void DremLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area,
+                                         bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                         bool hasSubMenu, const String& text, const String& shortcutKeyText,
+                                         const Drawable* icon, const Colour*)
+{
+    if (isSeparator)
+    {
+        g.setColour (palette::lineFaint);
+        g.fillRect (area.getX() + 10, area.getY() + (area.getHeight() - 1) / 2, jmax (area.getWidth() - 20, 0), 1);
+        return;
+    }
+
+    const auto r = area.reduced (2, 1);
+    const auto cy = r.getY() + r.getHeight() / 2;
+    const auto right = (float) r.getRight();
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (whiteAlpha (0.07f));
+        g.fillRoundedRectangle (r.toFloat(), 6.0f);
+    }
+
+    if (isTicked)
+    {
+        g.setColour (palette::text);
+        g.fillEllipse ((float) r.getX() + 10.0f, (float) cy - 2.5f, 5.0f, 5.0f);
+    }
+
+    if (hasSubMenu)
+        strokeChevron (g, { right - 15.75f, (float) cy - 3.5f }, { right - 12.25f, (float) cy },
+                       { right - 15.75f, (float) cy + 3.5f }, palette::muted);
+
+    if (icon != nullptr)
+        icon->drawWithin (g, { right - 20.0f, (float) cy - 5.0f, 8.0f, 10.0f }, RectanglePlacement::centred, 1.0f);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        g.setColour (palette::faint);
+        g.setFont (makeFont (12.0f, Regular));
+        g.drawText (shortcutKeyText, r.withTrimmedRight (16), Justification::centredRight, true);
+    }
+
+    g.setColour (! isActive ? palette::faint
+                 : (isHighlighted || isTicked) ? palette::text
+                 : palette::text.withAlpha (0.86f));
+    g.setFont (getPopupMenuFont());
+    g.drawFittedText (text, r.reduced (24, 0), Justification::centredLeft, 1);
+}
+
+Font DremLookAndFeel::getPopupMenuFont()
+{
+    return makeFont (13.0f, Regular);
+}
+
+void DremLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isSeparator, int,
+                                                 int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        idealWidth = 40;
+        idealHeight = 9;
+        return;
+    }
+
+    idealWidth = (int) getPopupMenuFont().getStringWidthFloat (text) + 64;
+    idealHeight = 30;
+}
+
+//==============================================================================
+void DremLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown,
+                                    int, int, int, int, ComboBox& box)
+{
+    const bool hovered = box.isMouseOver (true);
+    const Rectangle<float> r (0.5f, 0.5f, (float) jmax (width - 1, 0), (float) jmax (height - 1, 0));
+
+    if (isButtonDown || hovered)
+    {
+        g.setColour (whiteAlpha (isButtonDown ? 0.08f : 0.04f));
+        g.fillRoundedRectangle (r, 8.0f);
+    }
+
+    g.setColour (hovered ? whiteAlpha (0.22f) : palette::line);
+    g.drawRoundedRectangle (r, 8.0f, 1.0f);
+
+    const auto w = (float) width, cy = (float) height * 0.5f;
+    strokeChevron (g, { w - 19.5f, cy - 1.75f }, { w - 16.0f, cy + 1.75f }, { w - 12.5f, cy - 1.75f },
+                   hovered ? palette::text : palette::muted);
+}
+
+Font DremLookAndFeel::getComboBoxFont (ComboBox&)
+{
+    return makeFont (12.5f, Medium);
+}
+
+void DremLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
+{
+    label.setBounds (10, 1, jmax (box.getWidth() - 32, 0), jmax (box.getHeight() - 2, 0));
+    label.setFont (getComboBoxFont (box));
+}
+
+//==============================================================================
+void DremLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, int height)
+{
+    g.fillAll (palette::cardHi);
+    g.setColour (palette::lineFaint);
+    g.drawRect (0, 0, width, height, 1);
+
+    g.setColour (palette::text);
+    g.setFont (makeFont (12.0f, Regular));
+    g.drawFittedText (text, { 8, 3, jmax (width - 16, 0), jmax (height - 6, 0) }, Justification::centredLeft, 3);
+}
