@@ -31,11 +31,13 @@ namespace
             g.drawText (text, x, y, w, 12, Justification::centred);
         }
 
+        // Paints as a component of size w x h at (x, y) would: fillAll stays inside.
         template <typename Paint>
-        void at (int x, int y, Paint&& paint)
+        void at (int x, int y, int w, int h, Paint&& paint)
         {
             Graphics::ScopedSaveState save (g);
             g.setOrigin (x, y);
+            g.reduceClipRegion (0, 0, w, h);
             paint();
         }
 
@@ -65,11 +67,11 @@ namespace
                     b.getProperties().set ("glyph", k.glyph);
                     b.setEnabled (s.enabled);
                     b.setToggleState (s.on, dontSendNotification);
-                    at (col, row, [&] {
+                    at (col, row, k.w, 30, [&] {
                         lf.drawButtonBackground (g, b, Colours::red, s.hover, s.down);
                         lf.drawButtonText (g, b, s.hover, s.down);
                     });
-                    caption (col, row + 32, k.w, String (k.kind) + " " + s.name);
+                    caption (col, row + 32, jmax (k.w, 70), String (k.kind) + " " + s.name);
                     col += jmax (k.w, 70) + 12;
                 }
                 row += 52;
@@ -90,7 +92,7 @@ namespace
                 ToggleButton t (s.text);
                 t.setSize (120, 24);
                 t.setToggleState (s.on, dontSendNotification);
-                at (col, y + 20, [&] { lf.drawToggleButton (g, t, s.hover, false); });
+                at (col, y + 20, 120, 24, [&] { lf.drawToggleButton (g, t, s.hover, false); });
                 col += 128;
             }
         }
@@ -103,12 +105,12 @@ namespace
             box.addItem ("Hicaz", 1);
             box.setSelectedId (1, dontSendNotification);
             box.setSize (150, 30);
-            at (x, y + 20, [&] { box.paintEntireComponent (g, false); });
+            at (x, y + 20, 150, 30, [&] { box.paintEntireComponent (g, false); });
 
-            at (x + 166, y + 20, [&] {
+            at (x + 166, y + 20, 150, 30, [&] {
                 lf.drawComboBox (g, 150, 30, true, 0, 0, 150, 30, box);
                 if (auto* label = box.getChildComponent (0))
-                    at (label->getX(), label->getY(), [&] { label->paintEntireComponent (g, false); });
+                    at (label->getX(), label->getY(), label->getWidth(), label->getHeight(), [&] { label->paintEntireComponent (g, false); });
             });
             box.setLookAndFeel (nullptr);
 
@@ -116,15 +118,17 @@ namespace
             editor.setLookAndFeel (&lf);
             editor.setFont (makeFont (13.0f, Regular));
             editor.setText ("+12,5 cents on D" + sharp, false);
+            editor.setJustification (Justification::centredLeft);
+            editor.setIndents (10, 0);
             editor.setSize (180, 30);
-            at (x + 332, y + 20, [&] { editor.paintEntireComponent (g, false); });
+            at (x + 332, y + 20, 180, 30, [&] { editor.paintEntireComponent (g, false); });
             editor.setLookAndFeel (nullptr);
 
             Label label ({}, "Karar: F" + sharp + " (label)");
             label.setLookAndFeel (&lf);
             label.setFont (makeFont (13.0f, Medium));
             label.setSize (160, 30);
-            at (x + 528, y + 20, [&] { label.paintEntireComponent (g, false); });
+            at (x + 528, y + 20, 160, 30, [&] { label.paintEntireComponent (g, false); });
             label.setLookAndFeel (nullptr);
         }
 
@@ -144,7 +148,7 @@ namespace
             for (auto& i : items)
                 height += i.separator ? 9 : 30;
 
-            at (x, y + 20, [&] {
+            at (x, y + 20, width, height, [&] {
                 DremLookAndFeel::drawMenuBackground (g, width, height, translucent);
                 int top = border;
                 for (auto& i : items)
@@ -161,10 +165,12 @@ namespace
         void tooltip (int x, int y)
         {
             heading (x, y, "Tooltip (cut to three lines)");
-            at (x, y + 20, [&] {
+            at (x, y + 20, 240, 54, [&] {
                 lf.drawTooltip (g, "Cents per key: drag up or down, or type a value. Shift drags in finer "
-                                   "steps; a double click resets the key to the makam's value. This fourth "
-                                   "line must not show.", 240, 54);
+                                   "steps; a double click resets the key to the makam's value, and the "
+                                   "arrow keys move to the next key; Escape leaves the editor without a change. "
+                                   "The text goes on and on so that a fourth line would be needed, "
+                                   "which must not show.", 240, 54);
             });
         }
 
@@ -172,18 +178,21 @@ namespace
         {
             heading (x, y, "Logo 24, 32 plate, 64 plate, 100x40; brand mark 24, 48; shadows");
             const int top = y + 22;
-            at (x, top, [&] { drawAppLogo (g, { 0, 0, 24, 24 }, false); });
-            at (x + 40, top, [&] { drawAppLogo (g, { 0, 0, 32, 32 }, true); });
-            at (x + 88, top, [&] { drawAppLogo (g, { 0, 0, 64, 64 }, true); });
-            at (x + 168, top, [&] {
-                g.setColour (palette::card);
+            at (x, top, 24, 24, [&] { drawAppLogo (g, { 0, 0, 24, 24 }, false); });
+            g.setColour (palette::card);
+            g.fillRoundedRectangle ((float) x + 32.0f, (float) top - 8.0f, 244.0f, 80.0f, 8.0f);
+            at (x + 40, top, 32, 32, [&] { drawAppLogo (g, { 0, 0, 32, 32 }, true); });
+            at (x + 88, top, 64, 64, [&] { drawAppLogo (g, { 0, 0, 64, 64 }, true); });
+            at (x + 168, top, 100, 40, [&] {
+                g.setColour (palette::cardHi);
                 g.fillRect (0, 0, 100, 40);
                 drawAppLogo (g, { 0, 0, 100, 40 }, true);
             });
-            at (x + 284, top, [&] { drawBrandMark (g, { 0, 0, 24, 24 }); });
-            at (x + 324, top, [&] { drawBrandMark (g, { 0, 0, 48, 48 }); });
+            at (x + 284, top, 24, 24, [&] { drawBrandMark (g, { 0, 0, 24, 24 }); });
+            at (x + 324, top, 48, 48, [&] { drawBrandMark (g, { 0, 0, 48, 48 }); });
 
-            at (x + 400, top, [&] {
+            at (x + 370, top - 30, 450, 130, [&] {
+                g.setOrigin (30, 30);   // room for the shadows above and left
                 Path small, large;
                 small.addRoundedRectangle (0.0f, 0.0f, 90.0f, 50.0f, 10.0f);
                 large.addRoundedRectangle (130.0f, 0.0f, 150.0f, 40.0f, 12.0f);

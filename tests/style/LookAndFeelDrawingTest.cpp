@@ -62,10 +62,11 @@ TEST_F (LookAndFeelDrawing, ButtonFillAndOutlineFollowTheState)
             lookAndFeel.drawButtonBackground (g, button, Colours::red, c.state.highlighted, c.state.down);
         });
 
-        const auto mid = button.getWidth();   // device x of the middle
+        const auto mid = button.getWidth();       // device x of the middle
+        const int edge = c.state.glyph ? 4 : 2;   // the circle's curve covers a little less
         EXPECT_TRUE (colourNear (image.getPixelAt (mid, 30), palette::bg.overlaidWith (white (c.fill))));
-        EXPECT_TRUE (colourNear (image.getPixelAt (mid, 0), palette::bg.overlaidWith (c.outline)));
-        EXPECT_TRUE (colourNear (image.getPixelAt (mid, 59), palette::bg.overlaidWith (c.outline)));
+        EXPECT_TRUE (colourNear (image.getPixelAt (mid, 0), palette::bg.overlaidWith (c.outline), edge));
+        EXPECT_TRUE (colourNear (image.getPixelAt (mid, 59), palette::bg.overlaidWith (c.outline), edge));
     }
 }
 
@@ -83,9 +84,9 @@ TEST_F (LookAndFeelDrawing, GlyphButtonIsACircleOfDiameter29CentredInItsBounds)
     const auto outline = palette::bg.overlaidWith (palette::line);
     const auto filled = palette::bg.overlaidWith (white (0.08f));
     EXPECT_TRUE (colourNear (image.getPixelAt (9, 30), palette::bg));
-    EXPECT_TRUE (colourNear (image.getPixelAt (10, 30), outline));
+    EXPECT_TRUE (colourNear (image.getPixelAt (10, 30), outline, 4));
     EXPECT_TRUE (colourNear (image.getPixelAt (40, 30), filled));
-    EXPECT_TRUE (colourNear (image.getPixelAt (69, 30), outline));
+    EXPECT_TRUE (colourNear (image.getPixelAt (69, 30), outline, 4));
     EXPECT_TRUE (colourNear (image.getPixelAt (70, 30), palette::bg));
     EXPECT_TRUE (colourNear (image.getPixelAt (12, 2), palette::bg)) << "no square corners";
 }
