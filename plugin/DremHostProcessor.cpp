@@ -1,0 +1,268 @@
+#include "DremHostProcessor.h"
+
+#include "HostTuning.h"
+#include "Scala.h"
+#include "SynthWindow.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+}
+
+double clampBendRange (double x)
+{
+    if (std::isnan (x))
+        return 2.0; // no range at all: the usual default rather than a NaN in every bend
+    return x < 0.01 ? 0.01 : (x > 96.0 ? 96.0 : x);
+}
+
+//==============================================================================
+DremHostProcessor::DremHostProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    formatManager.addFormat (new juce::VST3PluginFormat());
+
+    if (auto xml = juce::parseXML (dataFolder().getChildFile ("plugins.xml")))
+        knownPluginList.recreateFromXml (*xml);
+
+    knownPluginList.addChangeListener (this);
+
+    mts = std::make_unique<MtsEsp>();
+    mtsClient = mts->registerClient();
+
+    retune();
+    startTimerHz (4);
+}
+
+DremHostProcessor::~DremHostProcessor()
+{
+    *alive = false;
+    knownPluginList.removeChangeListener (this);
+    synthWindow.reset();
+
+    if (mtsMaster)
+        mts->deregisterMaster();
+
+    mtsClient.reset();
+    stopTimer();
+}
+
+//==============================================================================
+const juce::String DremHostProcessor::getName() const { return "Brisqualen Host"; }
+
+// Single program with a name: a VST3 validator rejects an unnamed one.
+const juce::String DremHostProcessor::getProgramName (int) { return "Default"; }
+
+void DremHostProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    // A host may call this on its own thread; the copies' hosting locks the message manager
+    // inside, so it is taken first here and the engine lock always comes second.
+    const juce::MessageManagerLock mml;
+    engine.prepare (sampleRate, samplesPerBlock);
+
+    if (auto* s = engine.newestSet())
+        setLatencySamples (s->maxLatency);
+}
+
+void DremHostProcessor::releaseResources()
+{
+    const juce::MessageManagerLock mml;
+    engine.release();
+}
+
+void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (followingMaster.load())
+        for (const auto meta : midi)
+            if (meta.numBytes == 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0)
+            {
+                const int note = meta.data[1] & 0x7f;
+                engine.noteCents[(size_t) note].store (mtsClient->retuningInSemitones (note) * 100.0);
+            }
+
+    engine.process (buffer, midi);
+}
+
+juce::AudioProcessorEditor* DremHostProcessor::createEditor() { return nullptr; }
+bool DremHostProcessor::hasEditor() const { return false; }
+
+bool DremHostProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+        && layout.getMainInputChannelSet().isDisabled();
+}
+
+//==============================================================================
+juce::File DremHostProcessor::dataFolder()
+{
+    auto f = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brisqualen Host");
+    f.createDirectory();
+    return f;
+}
+
+void DremHostProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (auto xml = knownPluginList.createXml())
+        xml->writeTo (dataFolder().getChildFile ("plugins.xml"));
+}
+
+void DremHostProcessor::timerCallback()
+{
+    engine.collectRetiredSets();
+
+    const bool f = ! mtsMaster && mtsClient != nullptr && mtsClient->hasMaster();
+
+    if (f == followingMaster.load())
+        return;
+
+    followingMaster.store (f);
+
+    if (f)
+        sendChangeMessage();
+    else
+        retune();
+}
+
+void DremHostProcessor::setStatus (const juce::String& english, const juce::String& turkishText)
+{
+    status = turkish ? turkishText : english;
+    sendChangeMessage();
+}
+
+//==============================================================================
+void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
+{
+    if (! d.isInstrument)
+    {
+        setStatus (d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil"));
+        return;
+    }
+
+    synthDescription = d;
+    rebuild ({});
+}
+
+void DremHostProcessor::setVoices (int n)
+{
+    voices = juce::jlimit (1, 16, n);
+
+    if (synthDescription.has_value() && ! mtsMaster)
+        rebuild (masterCopyState());
+    else
+        sendChangeMessage();
+}
+
+void DremHostProcessor::setBendRange (double x)
+{
+    const double v = clampBendRange (x);
+    bendRange = v;
+    engine.bendRange.store (v);
+    sendChangeMessage();
+}
+
+void DremHostProcessor::setMakam (int i)
+{
+    makamIndex = i < 0 ? 0 : juce::jmin (i, (int) builtInMakams().size() - 1);
+    sclName.clear();
+    sclText.clear();
+    retune();
+}
+
+void DremHostProcessor::setTonic (int t)
+{
+    tonic = juce::jlimit (0, 11, t);
+    retune();
+}
+
+bool DremHostProcessor::loadScl (const juce::File& f)
+{
+    // Read at most one byte past the limit: a larger file fails as an invalid one does.
+    juce::MemoryBlock data;
+    bool fits = false;
+
+    if (juce::FileInputStream in (f); in.openedOk())
+        fits = in.readIntoMemoryBlock (data, maxSclBytes + 1) <= (size_t) maxSclBytes;
+
+    const auto text = fits ? data.toString() : juce::String();
+
+    if (! fits || ! parseScl (text.toStdString()).has_value())
+    {
+        setStatus ("Could not read .scl: " + f.getFileName(), utf8 (".scl okunamadı: ") + f.getFileName());
+        return false;
+    }
+
+    sclText = text;
+    sclName = f.getFileNameWithoutExtension();
+    makamIndex = -1;
+    retune();
+    return true;
+}
+
+void DremHostProcessor::setMtsMaster (bool on)
+{
+    if (switchMtsMaster (on) && synthDescription.has_value())
+        rebuild (masterCopyState());
+
+    sendChangeMessage();
+}
+
+bool DremHostProcessor::switchMtsMaster (bool on)
+{
+    if (on == mtsMaster)
+        return true;
+
+    if (on)
+    {
+        // A library file that exists but does not load counts as not installed.
+        if (! isMtsEspInstalled() || ! mts->isLoaded())
+        {
+            setStatus ("MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil"));
+            return false;
+        }
+
+        if (! mts->canRegisterMaster())
+        {
+            setStatus ("Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor"));
+            return false;
+        }
+
+        mts->registerMaster();
+    }
+    else
+    {
+        mts->deregisterMaster();
+    }
+
+    mtsMaster = on;
+    engine.perVoiceMode.store (! on);
+    retune();
+    return true;
+}
+
+void DremHostProcessor::retune()
+{
+    if (makamIndex < 0)
+    {
+        if (auto scale = parseScl (sclText.toStdString()))
+            rootScale (keyOffsets, *scale, tonic);
+    }
+    else
+    {
+        makeKeyOffsets (keyOffsets, builtInMakams()[(size_t) makamIndex].cents, tonic);
+    }
+
+    engine.setTuningTable (keyOffsets);
+
+    if (mtsMaster)
+    {
+        mts->setNoteTunings (mtsFrequencies (keyOffsets));
+        mts->setScaleName (makamIndex < 0 ? sclName.toStdString()
+                                          : std::string (builtInMakams()[(size_t) makamIndex].name));
+    }
+
+    sendChangeMessage();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// The audio processor of Brisqualen Host: hosts one chosen VST3 instrument in 1..16 copies,
+// one per sounding note with its own pitch bend, and owns the tuning (a makam on a tonic,
+// a Scala scale, or the tuning of an MTS-ESP master it follows or replaces).
+//
+//     DremHostProcessor p;                  // Rast on C, 8 voices, bend range 2
+//     p.setMakam (3); p.setTonic (2);
+//     p.loadSynth (description);            // copies are created asynchronously
+//     p.processBlock (audio, midi);         // audio thread, lock-free
+//
+// Threads: every operation runs on the message thread except processBlock (audio thread)
+// and prepareToPlay, releaseResources and getStateInformation, which a host may call on a
+// thread of its own; those lock the message manager before touching the engine.
+
+#include "Makams.h"
+#include "MtsEsp.h"
+#include "SynthCopyEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class SynthWindow;
+
+/** A bend range clamped to 0.01..96 semitones; NaN gives the default 2. */
+double clampBendRange (double semitones);
+
+class DremHostProcessor : public juce::AudioProcessor,
+                          public juce::ChangeBroadcaster,
+                          public juce::ChangeListener,
+                          public juce::Timer
+{
+public:
+    DremHostProcessor();
+    ~DremHostProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    /** Writes the known-plugin list to "plugins.xml" when it changes. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** 4 Hz: collects retired copy sets and follows a master appearing or going away. */
+    void timerCallback() override;
+
+    //==============================================================================
+    // Message thread.
+
+    /** "Brisqualen Host" in the user's application-data folder, created when missing. */
+    static juce::File dataFolder();
+
+    /** Chooses a synth and rebuilds its copies with their default sound; refuses an effect. */
+    void loadSynth (const juce::PluginDescription&);
+    /** 1..16 copies outside master mode; rebuilds them with copy 0's sound. */
+    void setVoices (int n);
+    /** The hosted synth's bend range in semitones, 0.01..96; counts from the next note-on. */
+    void setBendRange (double semitones);
+    void setMakam (int index);
+    void setTonic (int pitchClass);
+    /** Reads a .scl file of at most 1 MiB; false (and a status text) when it is no scale. */
+    bool loadScl (const juce::File&);
+    /** Switches MTS-ESP master mode and rebuilds the copies (one copy in master mode). */
+    void setMtsMaster (bool on);
+    /** The switch itself, without a rebuild; false when refused. */
+    bool switchMtsMaster (bool on);
+    /** Recomputes keyOffsets from the tuning source and hands them to the engine (and to
+        MTS-ESP in master mode).
+    */
+    void retune();
+
+    //==============================================================================
+    // Copy set lifecycle, message thread.
+
+    /** Starts creating a new set of copies, each to receive state (empty = default sound). */
+    void rebuild (const juce::MemoryBlock& state);
+    /** Copy 0's current state; empty without copies. */
+    juce::MemoryBlock masterCopyState();
+    /** Gives copy 0's state to every other copy. */
+    void syncCopies();
+    /** Shows copy 0's editor in the synth window. */
+    void openSynthEditor();
+    /** Deletes the synth window, copying copy 0's sound to the others when sync is true. */
+    void closeSynthEditor (bool sync);
+
+    /** Restores a parsed state; message thread. */
+    void applyState (const juce::ValueTree& tree, std::optional<juce::PluginDescription> synth,
+                     const juce::MemoryBlock& synthState);
+
+    //==============================================================================
+    juce::AudioPluginFormatManager formatManager;
+    juce::KnownPluginList knownPluginList;
+    bool turkish = false;
+    KeyOffsets keyOffsets {};
+    int makamIndex = 0;
+    int tonic = 0;
+    juce::String sclName;
+    juce::String sclText;
+    juce::String status;
+    SynthCopyEngine engine;
+    std::optional<juce::PluginDescription> synthDescription;
+    int voices = 8;
+    int generation = 0;
+    double bendRange = 2.0;
+    bool mtsMaster = false;
+    std::unique_ptr<MtsEsp> mts;
+    std::unique_ptr<MtsEspClient> mtsClient;
+    std::atomic<bool> followingMaster { false };
+    std::unique_ptr<SynthWindow> synthWindow;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    /** The largest .scl file read. */
+    static constexpr juce::int64 maxSclBytes = 1 << 20;
+
+private:
+    using Batch = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
+
+    void setStatus (const juce::String& english, const juce::String& turkishText);
+    void onCopyCreated (std::unique_ptr<juce::AudioPluginInstance>, const juce::String& error,
+                        int gen, int n, const std::shared_ptr<Batch>&, const std::shared_ptr<juce::MemoryBlock>&);
+    void adoptCopies (Batch, const juce::MemoryBlock& state);
+    juce::String synthName() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremHostProcessor)
+};

@@ -1,0 +1,128 @@
+// The plug-in's saved state: JUCE's XML framing around one DremHost element.
+#include "DremHostProcessor.h"
+
+namespace
+{
+/** JUCE's base-64 form ("<byte count>.<text>"), decoded only when the count is a plain
+    decimal that the text can actually hold: a saved state is outside input.
+*/
+juce::MemoryBlock decodeSynthState (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    const int dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || dot > 10)
+        return block;
+
+    const auto count = text.substring (0, dot);
+
+    if (! count.containsOnly ("0123456789"))
+        return block;
+
+    const auto bytes = (juce::uint64) count.getLargeIntValue();
+    const auto available = (juce::uint64) (text.length() - dot - 1) * 6 / 8;
+
+    if (bytes == 0 || bytes > available)
+        return block;
+
+    if (! block.fromBase64Encoding (text))
+        block.reset();
+
+    return block;
+}
+}
+
+void DremHostProcessor::getStateInformation (juce::MemoryBlock& dest)
+{
+    // Hosts may ask on a thread of their own: the message thread is parked meanwhile, so
+    // the fields read here are consistent.
+    const juce::MessageManagerLock mml;
+
+    juce::ValueTree tree ("DremHost");
+    tree.setProperty ("makam", makamIndex, nullptr);
+    tree.setProperty ("tonic", tonic, nullptr);
+    tree.setProperty ("scl", sclText, nullptr);
+    tree.setProperty ("sclName", sclName, nullptr);
+    tree.setProperty ("voices", voices, nullptr);
+    tree.setProperty ("bend", bendRange, nullptr);
+    tree.setProperty ("mts", mtsMaster, nullptr);
+    tree.setProperty ("lang", turkish ? "tr" : "en", nullptr);
+
+    if (synthDescription.has_value())
+        if (auto xml = synthDescription->createXml())
+            tree.setProperty ("synth", xml->toString(), nullptr);
+
+    const auto b = masterCopyState();
+
+    if (! b.isEmpty())
+        tree.setProperty ("synthState", b.toBase64Encoding(), nullptr);
+
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, dest);
+}
+
+void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    std::optional<juce::PluginDescription> synth;
+
+    if (auto synthXml = juce::parseXML (tree.getProperty ("synth").toString()))
+    {
+        juce::PluginDescription d;
+        if (d.loadFromXml (*synthXml))
+            synth = d;
+    }
+
+    auto synthState = decodeSynthState (tree.getProperty ("synthState").toString());
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyState (tree, synth, synthState);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, flag = alive, tree, synth, synthState]
+    {
+        if (*flag)
+            applyState (tree, synth, synthState);
+    });
+}
+
+void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<juce::PluginDescription> synth,
+                                    const juce::MemoryBlock& synthState)
+{
+    turkish = tree.getProperty ("lang").toString() == "tr";
+    tonic = juce::jlimit (0, 11, (int) tree.getProperty ("tonic", 0));
+    sclText = tree.getProperty ("scl").toString();
+    sclName = tree.getProperty ("sclName").toString();
+
+    const int lastMakam = (int) builtInMakams().size() - 1;
+    makamIndex = sclText.isNotEmpty() ? -1 : juce::jlimit (0, lastMakam, (int) tree.getProperty ("makam", 0));
+
+    voices = juce::jlimit (1, 16, (int) tree.getProperty ("voices", 8));
+
+    bendRange = clampBendRange (tree.getProperty ("bend", 2.0));
+    engine.bendRange.store (bendRange);
+
+    switchMtsMaster ((bool) tree.getProperty ("mts", false));
+    retune();
+
+    if (synth.has_value())
+        synthDescription = synth;
+    else
+        synthDescription.reset();
+
+    if (synthDescription.has_value())
+        rebuild (synthState);
+
+    sendChangeMessage();
+}

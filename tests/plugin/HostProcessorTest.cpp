@@ -1,0 +1,393 @@
+#include "HostTuning.h"
+#include "ProcessorFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using namespace proctest;
+using ::testing::ElementsAre;
+
+namespace
+{
+const auto* const env = ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+
+juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
+
+KeyOffsets makamOffsets (int makam, int tonic)
+{
+    KeyOffsets k {};
+    makeKeyOffsets (k, builtInMakams()[(size_t) makam].cents, tonic);
+    return k;
+}
+
+KeyOffsets engineTable (DremHostProcessor& p)
+{
+    KeyOffsets k {};
+    for (size_t i = 0; i < 128; ++i)
+        k[i] = p.engine.noteCents[i].load();
+    return k;
+}
+
+//==============================================================================
+TEST (HostProcessor, NewInstanceHoldsRastOnCWithDefaults)
+{
+    DremHostProcessor p;
+    EXPECT_EQ (p.getName(), "Brisqualen Host");
+    EXPECT_EQ (p.makamIndex, 0);
+    EXPECT_EQ (p.tonic, 0);
+    EXPECT_EQ (p.voices, 8);
+    EXPECT_EQ (p.bendRange, 2.0);
+    EXPECT_FALSE (p.synthDescription.has_value());
+    EXPECT_FALSE (p.turkish);
+    EXPECT_FALSE (p.mtsMaster);
+    EXPECT_EQ (p.keyOffsets, makamOffsets (0, 0));
+    EXPECT_EQ (engineTable (p), makamOffsets (0, 0));
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+}
+
+TEST (HostProcessor, OnlyStereoOutWithoutInputIsSupported)
+{
+    DremHostProcessor p;
+    juce::AudioProcessor::BusesLayout stereo, mono, withInput;
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    withInput.outputBuses.add (juce::AudioChannelSet::stereo());
+    withInput.inputBuses.add (juce::AudioChannelSet::stereo());
+
+    EXPECT_TRUE (p.isBusesLayoutSupported (stereo));
+    EXPECT_FALSE (p.isBusesLayoutSupported (mono));
+    EXPECT_FALSE (p.isBusesLayoutSupported (withInput));
+}
+
+TEST (HostProcessor, SettersClampTheirArguments)
+{
+    DremHostProcessor p;
+    struct { int in, voices; } voices[] = { { 0, 1 }, { 40, 16 }, { 5, 5 }, { -7, 1 } };
+    for (auto c : voices)
+    {
+        p.setVoices (c.in);
+        EXPECT_EQ (p.voices, c.voices) << c.in;
+    }
+
+    struct { double in, out; } bends[] = { { 0.0, 0.01 }, { 200.0, 96.0 }, { 12.0, 12.0 }, { std::nan (""), 2.0 } };
+    for (auto c : bends)
+    {
+        p.setBendRange (c.in);
+        EXPECT_EQ (p.bendRange, c.out) << c.in;
+        EXPECT_EQ (p.engine.bendRange.load(), c.out) << c.in;
+    }
+
+    struct { int in, out; } makams[] = { { -3, 0 }, { 99, 24 }, { 7, 7 } };
+    for (auto c : makams)
+    {
+        p.setMakam (c.in);
+        EXPECT_EQ (p.makamIndex, c.out) << c.in;
+    }
+
+    struct { int in, out; } tonics[] = { { 14, 11 }, { -2, 0 }, { 4, 4 } };
+    for (auto c : tonics)
+    {
+        p.setTonic (c.in);
+        EXPECT_EQ (p.tonic, c.out) << c.in;
+    }
+}
+
+TEST (HostProcessor, SetVoicesWithoutSynthOnlyNotifies)
+{
+    DremHostProcessor p;
+    p.setVoices (3);
+    EXPECT_EQ (p.generation, 0);
+    EXPECT_TRUE (p.status.isEmpty());
+}
+
+//==============================================================================
+// Tuning sources.
+
+TEST (HostTuningSources, MakamOnTonicReachesTheEngine)
+{
+    DremHostProcessor p;
+    for (auto [makam, tonic] : { std::pair { 3, 2 }, { 17, 11 }, { 24, 5 } })
+    {
+        p.setMakam (makam);
+        p.setTonic (tonic);
+        EXPECT_EQ (p.keyOffsets, makamOffsets (makam, tonic));
+        EXPECT_EQ (engineTable (p), makamOffsets (makam, tonic));
+    }
+}
+
+double pitchCents (const KeyOffsets& k, int key) { return 100.0 * key + k[(size_t) key]; }
+
+TEST (HostTuningSources, EqualTemperedScaleGivesZeroOnEveryTonic)
+{
+    ScalaScale twelve { "12-TET", {} };
+    for (int i = 1; i <= 12; ++i)
+        twelve.degrees.push_back (100.0 * i);
+
+    for (int tonic = 0; tonic < 12; ++tonic)
+    {
+        KeyOffsets k;
+        k.fill (99.0);
+        rootScale (k, twelve, tonic);
+        for (int key = 0; key < 128; ++key)
+            ASSERT_NEAR (k[(size_t) key], 0.0, 1e-9) << "tonic " << tonic << " key " << key;
+    }
+}
+
+TEST (HostTuningSources, ScaleIsRootedAtKey60PlusTonicWithItsPeriod)
+{
+    const ScalaScale five { "five", { 240.0, 480.0, 720.0, 960.0, 1200.0 } };
+    KeyOffsets k {};
+    rootScale (k, five, 0);
+    EXPECT_DOUBLE_EQ (k[60], 0.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 65) - pitchCents (k, 60), 1200.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 60) - pitchCents (k, 55), 1200.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 62), 6000.0 + 480.0);
+
+    // A non-octave period on tonic 2: key 62 keeps its pitch, key 61 is one degree below it.
+    const ScalaScale three { "three", { 150.0, 700.0, 1100.0 } };
+    rootScale (k, three, 2);
+    EXPECT_DOUBLE_EQ (k[62], 0.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 63), 6200.0 + 150.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 65), 6200.0 + 1100.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 61), 6200.0 - 1100.0 + 700.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 0), 6200.0 - 21 * 1100.0 + 150.0);
+}
+
+class HostScl : public ::testing::Test
+{
+protected:
+    juce::File write (const juce::String& name, const juce::String& text)
+    {
+        auto f = dir.getChildFile (name);
+        f.replaceWithText (text);
+        return f;
+    }
+
+    juce::TemporaryFile tmp;
+    juce::File dir = [this] { auto d = tmp.getFile(); d.createDirectory(); return d; }();
+};
+
+TEST_F (HostScl, InvalidOrMissingOrOversizedFileChangesNothing)
+{
+    DremHostProcessor p;
+    p.setMakam (4);
+    p.setTonic (3);
+    const auto before = p.keyOffsets;
+
+    juce::String huge ("! big.scl\nbig\n1\n");
+    huge += juce::String::repeatedString (" ", (int) DremHostProcessor::maxSclBytes);
+    huge += "\n1200.0\n";
+
+    const juce::File files[] = { write ("bad.scl", "not a scale"), dir.getChildFile ("missing.scl"), write ("big.scl", huge) };
+
+    for (const auto& f : files)
+    {
+        EXPECT_FALSE (p.loadScl (f)) << f.getFileName();
+        EXPECT_EQ (p.status, "Could not read .scl: " + f.getFileName());
+        EXPECT_EQ (p.makamIndex, 4);
+        EXPECT_EQ (p.tonic, 3);
+        EXPECT_TRUE (p.sclName.isEmpty());
+        EXPECT_TRUE (p.sclText.isEmpty());
+        EXPECT_EQ (p.keyOffsets, before);
+    }
+
+    p.turkish = true;
+    p.loadScl (files[0]);
+    EXPECT_EQ (p.status, utf8 (".scl okunamadı: bad.scl"));
+}
+
+//==============================================================================
+// Synth choice and copies.
+
+TEST (HostSynth, EffectIsRefusedWithItsName)
+{
+    auto p = makeProcessor();
+    const auto fx = TestPluginFormat::describe (TestInstrumentKind::effect);
+
+    p->loadSynth (fx);
+    EXPECT_EQ (p->status, fx.name + " is not an instrument");
+    EXPECT_FALSE (p->synthDescription.has_value());
+    EXPECT_EQ (p->generation, 0);
+
+    p->turkish = true;
+    p->loadSynth (fx);
+    EXPECT_EQ (p->status, fx.name + utf8 (" bir enstrüman değil"));
+}
+
+TEST (HostSynth, LoadingShowsProgressThenInstallsTheCopies)
+{
+    auto p = makeProcessor();
+    const auto d = TestPluginFormat::describe (TestInstrumentKind::stereo);
+
+    p->loadSynth (d);
+    EXPECT_EQ (p->status, utf8 ("Loading… ") + d.name);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 8; }));
+    EXPECT_EQ (p->status, d.name + utf8 ("  ·  8 copies"));
+}
+
+TEST (HostSynth, VoiceChangeRebuildsWithCopyZerosSound)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.125f;
+
+    p->turkish = true;
+    p->setVoices (4);
+    EXPECT_TRUE (p->status.startsWith (utf8 ("Yükleniyor… ")));
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 4; }));
+    EXPECT_EQ (p->status, TestPluginFormat::describe (TestInstrumentKind::stereo).name + utf8 ("  ·  4 kopya"));
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (copyOf (*p, i).level, 0.125f) << i;
+}
+
+TEST (HostSynth, OnlyTheNewestOfTwoQuickRebuildsIsInstalled)
+{
+    auto p = makeProcessor();
+    const int aliveBefore = TestPluginFormat::instancesAlive();
+
+    p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::delayed));
+    p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::mono));
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 8; }));
+    pumpFor (3 * TestPluginFormat::delayMs);
+
+    EXPECT_EQ (copyOf (*p, 0).kind, TestInstrumentKind::mono);
+    EXPECT_EQ (TestPluginFormat::instancesAlive() - aliveBefore, 8) << "the late batch was deleted as it arrived";
+    EXPECT_THAT (p->status.toStdString(), ::testing::HasSubstr ("8 copies"));
+}
+
+TEST (HostSynth, FailedCreationKeepsThePlayingSet)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    auto* playing = p->engine.newestSet();
+
+    p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::failing));
+    ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
+    pumpFor (50);
+
+    EXPECT_EQ (p->status, "Could not load: the test instrument refused to start");
+    EXPECT_EQ (p->engine.newestSet(), playing);
+}
+
+TEST (HostSynth, CallbacksAfterTheProcessorIsGoneDoNothing)
+{
+    const int aliveBefore = TestPluginFormat::instancesAlive();
+    {
+        auto p = makeProcessor();
+        p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::delayed));
+    }
+    pumpFor (4 * TestPluginFormat::delayMs);
+    EXPECT_EQ (TestPluginFormat::instancesAlive(), aliveBefore);
+}
+
+TEST (HostSynth, SyncGivesCopyZerosSoundToEveryCopy)
+{
+    auto p = makeProcessor();
+    p->setVoices (3);
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.5f;
+    copyOf (*p, 0).bendRange = 12.0;
+
+    p->syncCopies();
+    EXPECT_EQ (p->status, "Sound copied to every copy");
+    for (int i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ (copyOf (*p, i).level, 0.5f);
+        EXPECT_EQ (copyOf (*p, i).bendRange, 12.0);
+    }
+}
+
+TEST (HostSynth, ProcessBlockPlaysEachNoteOnItsOwnCopyWithTheTuningsBend)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (loadAndWait (*p));
+
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 90), 7);
+    p->processBlock (audio, midi);
+
+    const int bend64 = 8192 + (int) std::lround (makamOffsets (0, 0)[64] / 100.0 / 2.0 * 8192.0);
+    const auto& e0 = copyOf (*p, 0).events();
+    const auto& e1 = copyOf (*p, 1).events();
+    ASSERT_EQ (e0.size(), 2u);
+    ASSERT_EQ (e1.size(), 2u);
+    EXPECT_EQ (e0[0].message().getPitchWheelValue(), bend64);
+    EXPECT_TRUE (e0[1].message().isNoteOnOrOff() && e0[1].message().getNoteNumber() == 64 && e0[1].message().getChannel() == 1);
+    EXPECT_EQ (e1[0].message().getPitchWheelValue(), 8192);
+    EXPECT_EQ (e1[1].position, 7);
+    EXPECT_GT (audio.getMagnitude (0, 256), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+}
+
+TEST (HostSynth, PrepareSetsTheCopiesAndTheLatency)
+{
+    auto p = makeProcessor();
+    p->setVoices (2);
+    ASSERT_TRUE (loadAndWait (*p));
+    p->prepareToPlay (96000.0, 128);
+    EXPECT_EQ (copyOf (*p, 1).getSampleRate(), 96000.0);
+    EXPECT_EQ (p->engine.newestSet()->scratch.getNumSamples(), 128);
+    p->releaseResources();
+}
+
+//==============================================================================
+TEST (HostMts, MasterModeWithoutTheLibraryIsRefused)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    const int gen = p->generation;
+
+    p->setMtsMaster (true);
+    EXPECT_FALSE (p->mtsMaster);
+    EXPECT_EQ (p->status, "MTS-ESP is not installed");
+    EXPECT_EQ (p->generation, gen) << "a refused switch rebuilds nothing";
+    EXPECT_TRUE (p->engine.perVoiceMode.load());
+
+    p->turkish = true;
+    EXPECT_FALSE (p->switchMtsMaster (true));
+    EXPECT_EQ (p->status, utf8 ("MTS-ESP kurulu değil"));
+}
+
+TEST (HostMts, AskingForTheModeInForceStillRebuilds)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    const int gen = p->generation;
+    p->setMtsMaster (false);
+    EXPECT_EQ (p->generation, gen + 1);
+}
+
+TEST (HostMts, WithoutAMasterTheTimerNeverFollows)
+{
+    DremHostProcessor p;
+    p.timerCallback();
+    EXPECT_FALSE (p.followingMaster.load());
+}
+
+//==============================================================================
+TEST (HostPluginList, ChangesAreWrittenToPluginsXml)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    file.deleteFile();
+    {
+        DremHostProcessor p;
+        p.knownPluginList.addType (TestPluginFormat::describe (TestInstrumentKind::stereo));
+        pumpUntil ([&] { return file.existsAsFile(); });
+        ASSERT_TRUE (file.existsAsFile());
+    }
+
+    DremHostProcessor again;
+    ASSERT_EQ (again.knownPluginList.getNumTypes(), 1);
+    EXPECT_EQ (again.knownPluginList.getTypes()[0].name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+}
+}

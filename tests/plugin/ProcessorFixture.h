@@ -1,0 +1,82 @@
+#pragma once
+
+// A DremHostProcessor that can also create test instruments, with a message loop to pump
+// and a private home folder (its "plugins.xml" never lands in the real one).
+
+#include "DremHostProcessor.h"
+#include "TestInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace proctest
+{
+/** One JUCE initialisation and one temporary HOME for the whole test binary. */
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("brisqualen-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        juce.reset();
+        home.deleteRecursively();
+    }
+
+private:
+    juce::File home;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+/** Runs the message loop until done() or the timeout; true when done. */
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+inline void pumpFor (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+inline std::unique_ptr<DremHostProcessor> makeProcessor()
+{
+    auto p = std::make_unique<DremHostProcessor>();
+    p->formatManager.addFormat (new TestPluginFormat());
+    return p;
+}
+
+inline TestInstrument& copyOf (DremHostProcessor& p, int i)
+{
+    return *dynamic_cast<TestInstrument*> (p.engine.newestSet()->copies[(size_t) i].get());
+}
+
+inline int numCopies (DremHostProcessor& p)
+{
+    auto* s = p.engine.newestSet();
+    return s == nullptr ? 0 : s->numCopies;
+}
+
+/** Loads a test synth and waits until its copies are installed. */
+inline bool loadAndWait (DremHostProcessor& p, TestInstrumentKind kind = TestInstrumentKind::stereo)
+{
+    p.loadSynth (TestPluginFormat::describe (kind));
+    return pumpUntil ([&] { return p.status.contains ("cop"); });
+}
+}
