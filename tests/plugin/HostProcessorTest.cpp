@@ -341,39 +341,6 @@ TEST (HostSynth, PrepareSetsTheCopiesAndTheLatency)
 }
 
 //==============================================================================
-TEST (HostMts, MasterModeWithoutTheLibraryIsRefused)
-{
-    auto p = makeProcessor();
-    ASSERT_TRUE (loadAndWait (*p));
-    const int gen = p->generation;
-
-    p->setMtsMaster (true);
-    EXPECT_FALSE (p->mtsMaster);
-    EXPECT_EQ (p->status, "MTS-ESP is not installed");
-    EXPECT_EQ (p->generation, gen) << "a refused switch rebuilds nothing";
-    EXPECT_TRUE (p->engine.perVoiceMode.load());
-
-    p->turkish = true;
-    EXPECT_FALSE (p->switchMtsMaster (true));
-    EXPECT_EQ (p->status, utf8 ("MTS-ESP kurulu değil"));
-}
-
-TEST (HostMts, AskingForTheModeInForceStillRebuilds)
-{
-    auto p = makeProcessor();
-    ASSERT_TRUE (loadAndWait (*p));
-    const int gen = p->generation;
-    p->setMtsMaster (false);
-    EXPECT_EQ (p->generation, gen + 1);
-}
-
-TEST (HostMts, WithoutAMasterTheTimerNeverFollows)
-{
-    DremHostProcessor p;
-    p.timerCallback();
-    EXPECT_FALSE (p.followingMaster.load());
-}
-
 //==============================================================================
 TEST (HostPluginList, ChangesAreWrittenToPluginsXml)
 {

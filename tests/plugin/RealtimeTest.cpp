@@ -53,13 +53,15 @@ void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
-extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
+// glibc's own entry under its compatibility name, so no lookup happens inside a lock.
+extern "C" int realMutexLock (pthread_mutex_t*);
+__asm__ (".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m) noexcept
 {
     if (counting)
         ++locks;
-    return __pthread_mutex_lock (m);
+    return realMutexLock (m);
 }
 
 namespace

@@ -1,0 +1,212 @@
+// The processor's MTS-ESP use over the stand-in: following a master in another process,
+// going back to its own tuning, and its own master mode.
+#include "MtsStandIn.h"
+#include "ProcessorFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace proctest;
+
+namespace
+{
+juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
+
+KeyOffsets makamOffsets (int makam, int tonic)
+{
+    KeyOffsets k {};
+    makeKeyOffsets (k, builtInMakams()[(size_t) makam].cents, tonic);
+    return k;
+}
+
+KeyOffsets engineTable (DremHostProcessor& p)
+{
+    KeyOffsets k {};
+    for (size_t i = 0; i < 128; ++i)
+        k[i] = p.engine.noteCents[i].load();
+    return k;
+}
+
+/** One block with the note-ons, returned as what copy i received. */
+std::vector<TestMidiEvent> playNotes (DremHostProcessor& p, std::initializer_list<int> notes)
+{
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    for (int n : notes)
+        midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), 0);
+    for (int i = 0; i < numCopies (p); ++i)
+        copyOf (p, i).clearEvents();
+    p.processBlock (audio, midi);
+
+    std::vector<TestMidiEvent> all;
+    for (int i = 0; i < numCopies (p); ++i)
+        for (auto& e : copyOf (p, i).events())
+            all.push_back (e);
+    return all;
+}
+
+int bendFor (double cents, double range = 2.0)
+{
+    const double pitch = cents / 100.0;
+    return 8192 + (int) std::lround ((pitch - std::lround (pitch)) / range * 8192.0);
+}
+
+//==============================================================================
+TEST (HostMtsFollow, NoteOnsTakeTheirCentsFromTheMasterUntilItGoesAway)
+{
+    MtsStandIn standIn;
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (loadAndWait (*p));
+
+    MtsPeer master;
+    ASSERT_EQ (master.ask ("master"), "ok");
+    ASSERT_EQ (master.ask ("tune 3 2"), "ok");
+
+    p->timerCallback();
+    ASSERT_TRUE (p->followingMaster.load());
+    EXPECT_EQ (engineTable (*p), makamOffsets (0, 0)) << "only note-ons refresh the table";
+
+    const auto theirs = makamOffsets (3, 2);
+    const auto events = playNotes (*p, { 64, 71 });
+    ASSERT_EQ (events.size(), 4u);
+    EXPECT_NEAR (p->engine.noteCents[64].load(), theirs[64], 1e-6);
+    EXPECT_NEAR (p->engine.noteCents[71].load(), theirs[71], 1e-6);
+    EXPECT_EQ (events[0].message().getPitchWheelValue(), bendFor (theirs[64]));
+    EXPECT_EQ (events[2].message().getPitchWheelValue(), bendFor (theirs[71]));
+    EXPECT_EQ (p->engine.noteCents[60].load(), makamOffsets (0, 0)[60]) << "notes not played keep the own value";
+
+    ASSERT_EQ (master.ask ("unmaster"), "ok");
+    p->timerCallback();
+    EXPECT_FALSE (p->followingMaster.load());
+    EXPECT_EQ (engineTable (*p), makamOffsets (0, 0));
+}
+
+TEST (HostMtsFollow, MasterThatDiesIsNoLongerFollowed)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    p.setMakam (5);
+
+    MtsPeer master;
+    ASSERT_EQ (master.ask ("master"), "ok");
+    ASSERT_EQ (master.ask ("tune 0 0"), "ok");
+    p.timerCallback();
+    ASSERT_TRUE (p.followingMaster.load());
+
+    master.kill();
+    const bool stopped = pumpUntil ([&] { p.timerCallback(); return ! p.followingMaster.load(); }, 5000);
+    EXPECT_TRUE (stopped);
+    EXPECT_EQ (engineTable (p), makamOffsets (5, 0));
+}
+
+TEST (HostMtsFollow, WithoutAMasterTheTimerNeverFollows)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    p.timerCallback();
+    EXPECT_FALSE (p.followingMaster.load());
+}
+
+//==============================================================================
+TEST (HostMtsMaster, AskingForTheModeInForceStillRebuilds)
+{
+    MtsStandIn standIn (MtsStandIn::Library::missing);
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    const int gen = p->generation;
+    p->setMtsMaster (false);
+    EXPECT_EQ (p->generation, gen + 1);
+}
+
+TEST (HostMtsMaster, PublishesItsOwnTuningAndRunsOneUnbentCopy)
+{
+    MtsStandIn standIn;
+    auto p = makeProcessor();
+    p->setMakam (2);
+    p->setTonic (7);
+    ASSERT_TRUE (loadAndWait (*p));
+
+    p->setMtsMaster (true);
+    ASSERT_TRUE (p->mtsMaster);
+    EXPECT_FALSE (p->engine.perVoiceMode.load());
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 1; }));
+    EXPECT_EQ (p->status, TestPluginFormat::describe (TestInstrumentKind::stereo).name + utf8 ("  ·  1 copy · MTS-ESP"));
+
+    MtsPeer synth;
+    EXPECT_EQ (synth.ask ("has-master"), "yes");
+    EXPECT_NEAR (std::stod (synth.ask ("retune 64")) * 100.0, makamOffsets (2, 7)[64], 1e-6);
+    EXPECT_EQ (standIn.publishedScaleName(), builtInMakams()[2].name);
+
+    p->timerCallback();
+    EXPECT_FALSE (p->followingMaster.load()) << "a master never follows itself";
+
+    const auto events = playNotes (*p, { 64 });
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_TRUE (events[0].message().isNoteOn());
+
+    p->setMtsMaster (false);
+    EXPECT_FALSE (p->mtsMaster);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 8; }));
+    EXPECT_EQ (synth.ask ("has-master"), "no");
+}
+
+TEST (HostMtsMaster, RefusedWhileAnotherMasterRuns)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    MtsPeer other;
+    ASSERT_EQ (other.ask ("master"), "ok");
+
+    EXPECT_FALSE (p.switchMtsMaster (true));
+    EXPECT_FALSE (p.mtsMaster);
+    EXPECT_EQ (p.status, "Another MTS-ESP master is running");
+    p.turkish = true;
+    p.setMtsMaster (true);
+    EXPECT_EQ (p.status, utf8 ("Başka bir MTS-ESP master çalışıyor"));
+}
+
+TEST (HostMtsMaster, RefusedAsNotInstalledWhenTheLibraryIsMissingOrBroken)
+{
+    for (bool broken : { false, true })
+    {
+        MtsStandIn standIn (MtsStandIn::Library::missing);
+        if (broken)
+            std::ofstream (standIn.libraryPath()) << "not a shared library";
+
+        auto p = makeProcessor();
+        ASSERT_TRUE (loadAndWait (*p));
+        const int gen = p->generation;
+
+        p->setMtsMaster (true);
+        EXPECT_FALSE (p->mtsMaster) << broken;
+        EXPECT_EQ (p->status, "MTS-ESP is not installed") << broken;
+        EXPECT_EQ (p->generation, gen) << "a refused switch rebuilds nothing";
+        EXPECT_TRUE (p->engine.perVoiceMode.load());
+
+        p->turkish = true;
+        EXPECT_FALSE (p->switchMtsMaster (true));
+        EXPECT_EQ (p->status, utf8 ("MTS-ESP kurulu değil"));
+    }
+}
+
+TEST (HostMtsMaster, MasterPublishesTheScalaNameAndRetunesOnChange)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    ASSERT_TRUE (p.switchMtsMaster (true));
+
+    juce::TemporaryFile tmp (".scl");
+    const auto file = tmp.getFile().getSiblingFile ("Quarter.scl");
+    file.replaceWithText ("! Quarter.scl\nquarter tones\n2\n50.0\n1200.0\n");
+    ASSERT_TRUE (p.loadScl (file));
+    EXPECT_EQ (standIn.publishedScaleName(), "Quarter");
+
+    MtsPeer synth;
+    EXPECT_NEAR (std::stod (synth.ask ("retune 61")) * 100.0, p.keyOffsets[61], 1e-6);
+    EXPECT_NEAR (p.keyOffsets[61], -50.0, 1e-9);
+    file.deleteFile();
+}
+}
