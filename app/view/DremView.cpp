@@ -1,0 +1,402 @@
+#include "DremView.h"
+
+#include "TuningNames.h"
+
+#include <cmath>
+
+DremView::DremView (Sender sendToEngineIn)
+    : sendToEngine (std::move (sendToEngineIn)),
+      scheduler ([] { return juce::Time::getMillisecondCounter(); }),
+      vblank (this, [this] { animTick(); })
+{
+    jassert (sendToEngine != nullptr);
+
+    createControls();
+
+    setLookAndFeel (&lookAndFeel);
+    setWantsKeyboardFocus (true);
+    setOpaque (true);
+
+    retranslate();
+    applyTuning();
+
+    for (int i = 0; i < 128; ++i)
+        shownCents[i] = (float) tuning.keyOffsets[(size_t) i];
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<DremView> (this)]
+    {
+        if (safe != nullptr)
+            safe->sendReady();
+    });
+
+    setSize (820, 520);
+}
+
+DremView::~DremView()
+{
+    if (mouseKey >= 0)
+        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", mouseKey } }));
+
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+juce::String DremView::uiText (const char* key) const
+{
+    return ::uiText (language, key);
+}
+
+juce::String DremView::uiText (const char* key, const juce::String& arg) const
+{
+    return ::uiText (language, key, arg);
+}
+
+//==============================================================================
+void DremView::handleEngineMessage (const juce::var& message)
+{
+    const auto type = messageType (message);
+
+    if (type == "devices")
+    {
+        lastDevicesMessage = message;
+        rebuildInputList (message["selected"].toString());
+        repaint (footerArea);
+    }
+    else if (type == "port")
+    {
+        engineStatus.applyPort (message);
+        dirty = true;
+        scheduleTimer();
+        repaint (footerArea);
+    }
+    else if (type == "mts")
+    {
+        engineStatus.applyMts (message);
+        repaint (footerArea);
+    }
+    else if (type == "note")
+    {
+        if (const auto note = readNoteMessage (message))
+        {
+            if (note->on)
+                pressScreenKey (note->key, note->velocity, true);
+            else
+                releaseScreenKey (note->key, true);
+        }
+    }
+    else if (type == "state")
+    {
+        applyUiState (message["state"]);
+        scheduler.stateReceived();
+        dirty = true;
+        scheduleTimer();
+        repaint();
+    }
+}
+
+void DremView::sendReady()
+{
+    juce::Component::SafePointer<DremView> self (this);
+    sendToEngine (makeObject ({ { "type", "ready" } }));
+
+    if (self == nullptr)
+        return;
+
+    scheduler.readySent();
+    scheduleTimer();
+}
+
+void DremView::sendTuningNow()
+{
+    juce::Array<juce::var> offsets;
+    offsets.ensureStorageAllocated (128);
+
+    for (double x : tuning.keyOffsets)
+        offsets.add (x);
+
+    sendToEngine (makeObject ({ { "type", "setTuning" },
+                                { "offsets", juce::var (std::move (offsets)) },
+                                { "name", currentTuningName() },
+                                { "karar", tuning.effectiveKarar() } }));
+}
+
+void DremView::timerCallback()
+{
+    const auto due = scheduler.poll();
+
+    if (due.becameReady)
+        dirty = true;
+
+    juce::Component::SafePointer<DremView> self (this);
+
+    if (due.sendTuning)
+        sendTuningNow();
+
+    if (self != nullptr && due.saveState)
+        sendToEngine (makeObject ({ { "type", "saveState" }, { "state", buildUiState() } }));
+
+    if (self == nullptr)
+        return;
+
+    if (dirty)
+    {
+        const double t = juce::Time::getMillisecondCounterHiRes() * 0.001;
+
+        if (t - lastTickTime > 0.03)
+            tickAnimation (t);
+    }
+
+    if (! scheduler.hasPending() && ! dirty)
+        stopTimer();
+}
+
+void DremView::markDirty (bool sendTuning)
+{
+    dirty = true;
+    scheduler.changed (sendTuning);
+    scheduleTimer();
+}
+
+void DremView::setStatus (const juce::String& text, bool isError)
+{
+    statusText = text;
+    statusTime = animClock;
+    statusIsError = isError;
+    dirty = true;
+    scheduleTimer();
+    repaint();
+}
+
+//==============================================================================
+void DremView::applyTuning()
+{
+    tuning.applyTuning();
+    refreshEditControls();
+    markDirty (true);
+    repaint();
+}
+
+void DremView::setSelectedCents (double cents)
+{
+    if (! tuning.setSelectedCents (cents, isAllOctaves()))
+    {
+        refreshEditControls();
+        return;
+    }
+
+    refreshEditControls();
+    markDirty (true);
+    repaint();
+}
+
+void DremView::selectMakam (int index)
+{
+    if (index < 0 || index >= ::makamCount())
+        return;
+
+    tuning.selectMakam (index);
+    selectTab (isArabicMakam (index) ? 1 : 0);
+    refreshEditControls();
+    markDirty (true);
+    repaint();
+    keepSelectedCardVisible();
+}
+
+void DremView::setKarar (int k)
+{
+    if (tuning.setKarar (k))
+    {
+        refreshEditControls();
+        markDirty (true);
+    }
+    else
+    {
+        markDirty (false);
+    }
+
+    repaint();
+}
+
+void DremView::updateOctaveButtons()
+{
+    octaveDownButton.setEnabled (tuning.octave >= 0);
+    octaveUpButton.setEnabled (tuning.octave < TuningModel::maxOctave);
+}
+
+void DremView::octaveChanged (int oldOctave)
+{
+    previousOctave = oldOctave;
+    octaveProgress = 0.0f;
+    updateOctaveButtons();
+}
+
+void DremView::shiftOctave (int delta)
+{
+    const int old = tuning.octave;
+
+    if (! tuning.shiftOctave (delta))
+        return;
+
+    octaveChanged (old);
+    refreshEditControls();
+    markDirty (false);
+    repaint();
+}
+
+void DremView::selectNote (int n)
+{
+    const int old = tuning.octave;
+    tuning.selectNote (n);
+
+    if (tuning.octave != old)
+        octaveChanged (old);
+
+    refreshEditControls();
+    markDirty (false);
+    repaint();
+}
+
+void DremView::setLanguage (const juce::String& code)
+{
+    language = code == "tr" ? "tr" : "en";
+    retranslate();
+    rebuildMyPresets();
+    markDirty (true);
+}
+
+void DremView::selectTab (int t)
+{
+    t = juce::jlimit (0, 2, t);
+
+    if (t >= 2)
+        rebuildMyPresets();
+
+    if (t == currentTab)
+        return;
+
+    currentTab = t;
+    tabChangeProgress = 0.0f;
+    cardScroll = cardScrollTarget = 0.0f;
+    cardMarkerX = -1.0f;
+    hoverCard = -1;
+    keepSelectedCardVisible();
+    cardScroll = cardScrollTarget;
+    repaint();
+}
+
+juce::String DremView::currentTuningName() const
+{
+    return tuning.currentTuningName (language);
+}
+
+juce::String DremView::makamDisplayName (int i) const
+{
+    return ::makamDisplayName (i, language);
+}
+
+juce::String DremView::familyLabel (int i) const
+{
+    return ::familyLabel (i, language);
+}
+
+juce::String DremView::noteName (int pc) const
+{
+    return ::noteName (pc, language);
+}
+
+//==============================================================================
+juce::var DremView::buildUiState() const
+{
+    return ::buildUiState (tuning, isAllOctaves(), language);
+}
+
+void DremView::applyUiState (const juce::var& state)
+{
+    const auto restored = restoreUiState (state, tuning);
+
+    if (! restored.accepted)
+        return;
+
+    if (restored.language)
+        language = *restored.language;
+
+    rebuildMyPresets();
+    previousOctave = tuning.octave;
+    octaveProgress = 1.0f;
+
+    if (restored.allOctaves)
+        allOctavesToggle.setToggleState (*restored.allOctaves, juce::dontSendNotification);
+
+    updateOctaveButtons();
+    retranslate();
+
+    for (int i = 0; i < 128; ++i)
+        shownCents[i] = (float) tuning.keyOffsets[(size_t) i];
+
+    const auto kind = tuning.source.kind;
+    selectTab (kind == TuningSource::Kind::makam ? (isArabicMakam (tuning.source.makamIndex) ? 1 : 0) : 2);
+    keepSelectedCardVisible();
+    refreshEditControls();
+}
+
+//==============================================================================
+void DremView::animTick()
+{
+    tickAnimation (juce::Time::getMillisecondCounterHiRes() * 0.001);
+}
+
+// The smallest step that keeps the view honest: the shown cents follow the tuning, the
+// keyboard slide and the glow run out, and toasts and ripples expire. Markers, thumbs and
+// highlights join when the card row and footer are drawn.
+void DremView::tickAnimation (double t)
+{
+    constexpr double maxDt = 0.25;
+    const float dt = (float) juce::jlimit (0.0, maxDt, lastTickTime > 0.0 ? t - lastTickTime : 0.0);
+    lastTickTime = animClock = t;
+    bool moved = false;
+
+    auto easeToward = [&] (float& value, float target, float tau, float snap)
+    {
+        if (std::abs (target - value) < snap)
+        {
+            moved = moved || value != target;
+            value = target;
+            return;
+        }
+
+        value += (1.0f - std::exp (-dt / tau)) * (target - value);
+        moved = true;
+    };
+
+    for (int i = 0; i < 128; ++i)
+        easeToward (shownCents[i], (float) tuning.keyOffsets[(size_t) i], 0.085f, 0.01f);
+
+    easeToward (tabChangeProgress, 1.0f, 0.12f, 0.004f);
+    easeToward (cardScroll, cardScrollTarget, 0.11f, 0.3f);
+
+    if (octaveProgress < 1.0f)
+    {
+        octaveProgress = juce::jmin (1.0f, octaveProgress + dt / 0.26f);
+        moved = true;
+    }
+
+    for (int k = 0; k < 128; ++k)
+        if (heldCount[k] == 0)
+            easeToward (glow[k], 0.0f, 0.2f, 0.01f);
+
+    ripples.erase (std::remove_if (ripples.begin(), ripples.end(),
+                                   [this] (const Ripple& r) { return animClock - r.startTime > 0.45; }),
+                   ripples.end());
+
+    const int firstShown = 12 * (tuning.octave + 1);
+    bool heldOutside = false;
+
+    for (int k = 0; k < 128; ++k)
+        if (heldCount[k] > 0 && (k < firstShown || k > firstShown + 11))
+            heldOutside = true;
+
+    dirty = moved || animClock - statusTime < 2.8 || ! ripples.empty() || heldOutside;
+
+    if (dirty)
+        repaint();
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+// The program's main view and its binding to the engine.
+//
+//     auto view = std::make_unique<NativeView> (engine);   // bound both ways
+//     mainWindow.setContentOwned (view.release(), true);
+//
+// DremView shows and edits the tuning and talks to the engine only through UiMessage
+// objects: it sends them through the callback it is given and receives them in
+// handleEngineMessage. Both directions are synchronous and run on the message thread; a
+// send may call handleEngineMessage before it returns, so no operation keeps half-updated
+// state across a send.
+//
+// The logic lives in plain classes beside it: TuningModel (the tuning and its edits),
+// UiStateCodec (the saved state), SendScheduler (when tuning and state go out), UiText (the
+// English/Turkish texts) and UiMessages (message objects and the engine's status).
+//
+// @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
+
+#include "SendScheduler.h"
+#include "TuningModel.h"
+#include "UiMessages.h"
+#include "UiStateCodec.h"
+#include "UiText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// DremLookAndFeel stand-in until the shared look-and-feel is on main.
+using ViewLookAndFeel = juce::LookAndFeel_V4;
+
+//==============================================================================
+/**
+    The whole content of the main window.
+
+    The constructor computes Rast on C and sends nothing; a posted call then sends "ready".
+    The engine's "state" answer restores the saved view state and makes the view ready;
+    without one, the view makes itself ready 800 ms after "ready". From then on every edit
+    sends "setTuning" 30 ms and "saveState" 300 ms after the last change.
+
+    Everything here runs on the message thread.
+*/
+class DremView : public juce::Component,
+                 public juce::FileDragAndDropTarget,
+                 public juce::TooltipClient,
+                 public juce::Timer
+{
+public:
+    using Sender = std::function<void (const juce::var&)>;
+
+    /** sendToEngine must not be empty; it is called synchronously with every message. */
+    explicit DremView (Sender sendToEngine);
+    ~DremView() override;
+
+    //==============================================================================
+    /** One engine-to-view message: "devices", "port", "mts", "note" or "state"; any other
+        type is ignored. May run nested inside one of the view's own sends. */
+    void handleEngineMessage (const juce::var& message);
+
+    //==============================================================================
+    /** The text of a key in the current language (the key itself when unknown). */
+    juce::String uiText (const char* key) const;
+    /** The same, with every "%1" replaced by arg. */
+    juce::String uiText (const char* key, const juce::String& arg) const;
+
+    //==============================================================================
+    // Tuning sources and editing. Each schedules its sends through markDirty.
+
+    /** Recomputes the offsets from the source and tonic; hand edits are lost. */
+    void applyTuning();
+    /** Sets the selected key's offset (clamped to ±4800; the All-octaves switch decides
+        whether its whole pitch class moves). A value that is not finite changes nothing. */
+    void setSelectedCents (double cents);
+    double stepSize() const                    { return tuning.stepSize(); }
+    bool isArabicFamily() const                { return tuning.isArabicFamily(); }
+    /** A makam on its default tonic, shown on its family's tab; an unknown index is ignored. */
+    void selectMakam (int index);
+    void setKarar (int k);
+    void shiftOctave (int delta);
+    void selectNote (int n);
+    /** "tr" or, for any other code, "en". */
+    void setLanguage (const juce::String& code);
+    /** 0 Turkish makams, 1 Arabic makams, 2 My presets (clamped). */
+    void selectTab (int t);
+
+    juce::String currentTuningName() const;
+    juce::String makamDisplayName (int i) const;
+    juce::String familyLabel (int i) const;
+    std::array<double, 12> currentTwelveCents() const { return tuning.currentTwelveCents(); }
+    juce::String noteName (int pc) const;
+
+    //==============================================================================
+    // Saved view state.
+
+    /** The UiState object of the current view. */
+    juce::var buildUiState() const;
+    /** Applies a saved state (an object or its JSON text); an invalid one changes nothing. */
+    void applyUiState (const juce::var& state);
+
+    //==============================================================================
+    /** Marks the view for redrawing and, once the engine is ready, schedules "saveState"
+        300 ms from now and, when sendTuning, "setTuning" 30 ms from now. */
+    void markDirty (bool sendTuning);
+    /** Shows a status toast for 2.8 s. */
+    void setStatus (const juce::String& text, bool isError);
+
+    //==============================================================================
+    const TuningModel& getTuning() const noexcept        { return tuning; }
+    const juce::String& getLanguage() const noexcept     { return language; }
+    const EngineStatus& getEngineStatus() const noexcept { return engineStatus; }
+    bool isEngineReady() const noexcept                  { return scheduler.isReady(); }
+    bool isAllOctaves() const                            { return allOctavesToggle.getToggleState(); }
+    const juce::String& getStatusText() const noexcept   { return statusText; }
+    int getCurrentTab() const noexcept                   { return currentTab; }
+    int getHeldCount (int key) const                     { return heldCount[juce::jlimit (0, 127, key)]; }
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    juce::String getTooltip() override;
+
+protected:
+    //==============================================================================
+    // Controls and screen keys.
+
+    void createControls();
+    void retranslate();
+    void refreshEditControls();
+    void rebuildInputList (const juce::String& wantedId);
+    void pressScreenKey (int key, int velocity, bool fromEngine);
+    void releaseScreenKey (int key, bool fromEngine);
+    void rebuildMyPresets();
+    void keepSelectedCardVisible();
+
+    //==============================================================================
+    Sender sendToEngine;
+    ViewLookAndFeel lookAndFeel;
+
+    TuningModel tuning;        // source, karar, selectedNote, octave and keyOffsets
+    SendScheduler scheduler;   // engineReady and the due times of the two sends
+    juce::String language { "en" };
+
+    EngineStatus engineStatus;
+    juce::var lastDevicesMessage;
+    juce::StringArray inputIds;
+    int heldCount[128] {};
+    float glow[128] {};
+
+    struct Ripple
+    {
+        int key = 0;
+        double startTime = 0.0;
+    };
+    std::vector<Ripple> ripples;
+    int mouseKey = -1;
+
+    juce::VBlankAttachment vblank;
+    double lastTickTime = 0.0, animClock = 0.0;
+    bool dirty = true;
+    float shownCents[128] {};
+
+    int currentTab = 0;
+    float cardScroll = 0.0f, cardScrollTarget = 0.0f, cardMarkerX = -1.0f;
+    float tabChangeProgress = 1.0f, octaveProgress = 1.0f;
+    int previousOctave = 4;
+
+    double statusTime = -10.0;
+    juce::String statusText;
+    bool statusIsError = false;
+
+    int hoverCard = -1, hoverKarar = -1, hoverKey = -1;
+    bool dragOver = false;
+    juce::Rectangle<int> headerArea, tabsArea, cardRow, kararRow, keyboardHeader, keyboardArea,
+                         notePanel, footerArea;
+
+    juce::TextButton octaveDownButton { "-" }, octaveUpButton { "+" };
+    juce::TextButton stepDownButton, stepUpButton, resetButton;
+    juce::TextButton loadSclButton, exportSclButton, savePresetButton;
+    juce::ToggleButton allOctavesToggle;
+    juce::TextEditor centsEditor, presetNameEditor;
+    juce::ComboBox inputBox;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+private:
+    //==============================================================================
+    void timerCallback() override;
+    void sendReady();
+    void sendTuningNow();
+    void animTick();
+    void tickAnimation (double t);
+    void octaveChanged (int oldOctave);
+    void updateOctaveButtons();
+    void scheduleTimer()                       { startTimer (15); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremView)
+};
+
+//==============================================================================
+class Engine;
+
+/**
+    The DremView that the main window shows, bound to one Engine in both directions: the
+    view's sends go to Engine::handleUi, the engine's uiCallback comes to
+    handleEngineMessage. The destructor clears uiCallback first, so no engine message
+    reaches a dying view. Message thread only.
+*/
+class NativeView : public DremView
+{
+public:
+    explicit NativeView (Engine& engineToUse);
+    ~NativeView() override;
+
+private:
+    Engine& engine;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativeView)
+};

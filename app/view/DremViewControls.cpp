@@ -1,0 +1,174 @@
+// DremView: its child controls and the screen keys.
+
+#include "DremView.h"
+
+#include "TuningNames.h"
+
+void DremView::createControls()
+{
+    for (auto* b : { &octaveDownButton, &octaveUpButton })
+    {
+        b->getProperties().set ("glyph", true);
+        addAndMakeVisible (*b);
+    }
+    octaveDownButton.setButtonText (minusSign());
+
+    allOctavesToggle.setToggleState (true, juce::dontSendNotification);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &stepDownButton, &stepUpButton, &resetButton,
+                                                             &allOctavesToggle, &loadSclButton,
+                                                             &exportSclButton, &savePresetButton })
+        addAndMakeVisible (*c);
+
+    for (auto* b : { &loadSclButton, &exportSclButton, &savePresetButton, &resetButton })
+        b->getProperties().set ("quiet", true);
+
+    centsEditor.setJustification (juce::Justification::centred);
+    centsEditor.setInputRestrictions (10, "0123456789.,-+");
+    centsEditor.setSelectAllWhenFocused (true);
+    addAndMakeVisible (centsEditor);
+
+    presetNameEditor.setJustification (juce::Justification::centredLeft);
+    presetNameEditor.setIndents (12, 0);
+    addChildComponent (presetNameEditor);
+
+    addAndMakeVisible (inputBox);
+}
+
+void DremView::retranslate()
+{
+    octaveDownButton.setTooltip (uiText ("octDown"));
+    octaveUpButton.setTooltip (uiText ("octUp"));
+    resetButton.setButtonText (uiText ("reset"));
+    resetButton.setTooltip (uiText ("resetTip"));
+    allOctavesToggle.setButtonText (uiText ("allOct"));
+    allOctavesToggle.setTooltip (uiText ("allOctTip"));
+    centsEditor.setTooltip (uiText ("centsTip"));
+    inputBox.setTooltip (uiText ("midiTip"));
+    inputBox.setTextWhenNothingSelected (uiText ("searching"));
+    loadSclButton.setButtonText (uiText ("loadScl"));
+    loadSclButton.setTooltip (uiText ("loadSclTip"));
+    exportSclButton.setButtonText (uiText ("exportScl"));
+    exportSclButton.setTooltip (uiText ("exportTip"));
+    savePresetButton.setButtonText (uiText ("savePreset"));
+    savePresetButton.setTooltip (uiText ("saveTip"));
+    presetNameEditor.setTextToShowWhenEmpty (uiText ("presetName"), juce::Colours::grey);
+
+    const int index = inputBox.getSelectedItemIndex();
+    const auto wanted = index >= 0 && index < inputIds.size() ? inputIds[index]
+                                                              : lastDevicesMessage["selected"].toString();
+    rebuildInputList (wanted);
+    refreshEditControls();
+    resized();
+    repaint();
+}
+
+void DremView::refreshEditControls()
+{
+    const double step = stepSize();
+    const auto unit = uiText (step == 50.0 ? "quarter" : "comma");
+
+    stepDownButton.setButtonText (minusSign() + " " + unit);
+    stepUpButton.setButtonText ("+ " + unit);
+    stepDownButton.setTooltip (uiText ("flatter", juce::String (step, 2)));
+    stepUpButton.setTooltip (uiText ("sharper", juce::String (step, 2)));
+
+    if (! centsEditor.hasKeyboardFocus (true))
+    {
+        auto text = juce::String (tuning.keyOffsets[(size_t) tuning.selectedNote], 2);
+
+        if (language == "tr")
+            text = text.replaceCharacter ('.', ',');
+
+        centsEditor.setText (text, false);
+    }
+
+    repaint (notePanel);
+}
+
+void DremView::rebuildInputList (const juce::String& wantedId)
+{
+    inputIds.clear();
+    inputBox.clear (juce::dontSendNotification);
+
+    if (lastDevicesMessage.isVoid())
+        return;
+
+    const auto* inputs = lastDevicesMessage["inputs"].getArray();
+
+    if (inputs != nullptr && ! inputs->isEmpty())
+    {
+        inputIds.add ({});
+        inputBox.addItem (uiText ("noInput"), 1);
+        inputIds.add ("*");
+        inputBox.addItem (uiText ("allInputs"), 2);
+
+        for (const auto& input : *inputs)
+        {
+            inputIds.add (input["id"].toString());
+            inputBox.addItem (input["name"].toString(), inputIds.size());
+        }
+    }
+    else
+    {
+        inputIds.add ({});
+        inputBox.addItem (uiText ("noDevices"), 1);
+    }
+
+    inputBox.setSelectedItemIndex (juce::jmax (0, inputIds.indexOf (wantedId)), juce::dontSendNotification);
+}
+
+void DremView::pressScreenKey (int key, int velocity, bool fromEngine)
+{
+    ++heldCount[key];
+    dirty = true;
+    scheduleTimer();
+    glow[key] = 1.0f;
+    ripples.push_back ({ key, animClock });
+
+    if (! fromEngine)
+        sendToEngine (makeObject ({ { "type", "noteOn" }, { "key", key }, { "vel", juce::jlimit (1, 127, velocity) } }));
+
+    repaint();
+}
+
+void DremView::releaseScreenKey (int key, bool fromEngine)
+{
+    if (heldCount[key] <= 0)
+        return;
+
+    --heldCount[key];
+    dirty = true;
+    scheduleTimer();
+
+    if (! fromEngine)
+        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", key } }));
+
+    repaint();
+}
+
+void DremView::rebuildMyPresets()
+{
+    // The presets list arrives with the presets store.
+}
+
+void DremView::keepSelectedCardVisible()
+{
+    dirty = true;
+    scheduleTimer();
+}
+
+//==============================================================================
+bool DremView::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return false;
+}
+
+void DremView::filesDropped (const juce::StringArray&, int, int)
+{
+}
+
+juce::String DremView::getTooltip()
+{
+    return {};
+}

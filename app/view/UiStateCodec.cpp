@@ -1,0 +1,206 @@
+#include "UiStateCodec.h"
+
+#include "TuningNames.h"
+#include "UiMessages.h"
+
+#include <cmath>
+
+namespace
+{
+template <typename Container>
+juce::var arrayOf (const Container& values)
+{
+    juce::Array<juce::var> array;
+    array.ensureStorageAllocated ((int) std::size (values));
+
+    for (double x : values)
+        array.add (x);
+
+    return juce::var (std::move (array));
+}
+
+juce::var sourceToVar (const TuningSource& s)
+{
+    switch (s.kind)
+    {
+        case TuningSource::Kind::scala:
+            return makeObject ({ { "type", "scl" },
+                                 { "name", s.sclName },
+                                 { "degrees", arrayOf (s.sclDegrees) } });
+
+        case TuningSource::Kind::preset:
+            return makeObject ({ { "type", "preset" },
+                                 { "name", s.presetName },
+                                 { "family", s.presetFamily },
+                                 { "file", s.presetFile == juce::File() ? juce::String() : s.presetFile.getFullPathName() },
+                                 { "cents", arrayOf (s.presetCents) } });
+
+        case TuningSource::Kind::makam:
+            break;
+    }
+
+    return makeObject ({ { "type", "makam" }, { "i", s.makamIndex } });
+}
+
+bool isNumber (const juce::var& v)
+{
+    return v.isInt() || v.isInt64() || v.isDouble();
+}
+
+// Reads a source; false when the form is not accepted, leaving s as it was.
+bool readSource (const juce::var& src, TuningSource& s)
+{
+    const auto type = src["type"].toString();
+
+    if (type == "scl")
+    {
+        std::vector<double> degrees;
+
+        if (! numbersFromVar (src["degrees"], degrees) || degrees.empty() || degrees.size() > 1024)
+            return false;
+
+        s.kind = TuningSource::Kind::scala;
+        s.sclDegrees = std::move (degrees);
+        s.sclName = src["name"].toString();
+
+        if (s.sclName.isEmpty())
+            s.sclName = ".scl";
+
+        return true;
+    }
+
+    if (type == "preset")
+    {
+        double cents[12];
+
+        if (! parseTwelveCents (src["cents"], cents))
+            return false;
+
+        s.kind = TuningSource::Kind::preset;
+        std::copy (std::begin (cents), std::end (cents), std::begin (s.presetCents));
+        s.presetName = src["name"].toString().substring (0, 80);
+        s.presetFamily = src["family"].toString() == "ar" ? "ar" : "tr";
+
+        const auto path = src["file"].toString();
+        s.presetFile = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        return true;
+    }
+
+    if (type == "makam")
+    {
+        const int i = (int) src["i"];
+
+        if (i < 0 || i >= makamCount())
+            return false;
+
+        s.kind = TuningSource::Kind::makam;
+        s.makamIndex = i;
+        return true;
+    }
+
+    return false;
+}
+
+bool isIntIn (const juce::var& v, int lo, int hi)
+{
+    return v.isInt() && (int) v >= lo && (int) v <= hi;
+}
+} // namespace
+
+//==============================================================================
+juce::var buildUiState (const TuningModel& model, bool allOctaves, const juce::String& language)
+{
+    return makeObject ({ { "v", uiStateVersion },
+                         { "src", sourceToVar (model.source) },
+                         { "tonic", model.karar },
+                         { "sel", model.selectedNote },
+                         { "oct", model.octave },
+                         { "all", allOctaves },
+                         { "offsets", arrayOf (model.keyOffsets) },
+                         { "lang", language } });
+}
+
+UiStateRestore restoreUiState (const juce::var& stateIn, TuningModel& model)
+{
+    UiStateRestore result;
+    const auto state = stateIn.isString() ? juce::JSON::parse (stateIn.toString()) : stateIn;
+
+    if (! state.isObject() || (int) state["v"] != uiStateVersion)
+        return result;
+
+    result.accepted = true;
+
+    const auto lang = state["lang"];
+    if (lang.isString() && (lang.toString() == "tr" || lang.toString() == "en"))
+        result.language = lang.toString();
+
+    readSource (state["src"], model.source);
+
+    if (isIntIn (state["tonic"], 0, 11))
+        model.karar = (int) state["tonic"];
+
+    if (isIntIn (state["oct"], TuningModel::minOctave, TuningModel::maxOctave))
+        model.octave = (int) state["oct"];
+
+    const int first = 12 * model.octave + 12;
+    model.selectedNote = isIntIn (state["sel"], first, first + 11) ? (int) state["sel"]
+                                                                  : 12 * model.octave + 16;
+    if (state["all"].isBool())
+        result.allOctaves = (bool) state["all"];
+
+    model.applyTuning();
+
+    std::vector<double> offsets;
+    if (numbersFromVar (state["offsets"], offsets) && offsets.size() == 128)
+        std::copy (offsets.begin(), offsets.end(), model.keyOffsets.begin());
+
+    return result;
+}
+
+//==============================================================================
+bool numbersFromVar (const juce::var& v, std::vector<double>& out)
+{
+    const auto* array = v.getArray();
+
+    if (array == nullptr)
+        return false;
+
+    std::vector<double> numbers;
+    numbers.reserve ((size_t) array->size());
+
+    for (const auto& element : *array)
+    {
+        if (! isNumber (element) || ! std::isfinite ((double) element))
+            return false;
+
+        numbers.push_back ((double) element);
+    }
+
+    out = std::move (numbers);
+    return true;
+}
+
+bool parseTwelveCents (const juce::var& v, double (&out)[12])
+{
+    const auto* array = v.getArray();
+
+    if (array == nullptr || array->size() != 12)
+        return false;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& element = array->getReference (i);
+
+        if (! isNumber (element))
+            return false;
+
+        const double x = (double) element;
+
+        if (! std::isfinite (x) || std::abs (x) > 4800.0)
+            return false;
+
+        out[i] = x;
+    }
+
+    return true;
+}
