@@ -2,6 +2,8 @@
 
 #include "DremView.h"
 
+#include "CentsText.h"
+#include "InputList.h"
 #include "TuningNames.h"
 
 void DremView::createControls()
@@ -24,7 +26,7 @@ void DremView::createControls()
         b->getProperties().set ("quiet", true);
 
     centsEditor.setJustification (juce::Justification::centred);
-    centsEditor.setInputRestrictions (10, "0123456789.,-+");
+    centsEditor.setInputRestrictions (centsEditorMaxLength, centsEditorCharacters);
     centsEditor.setSelectAllWhenFocused (true);
     addAndMakeVisible (centsEditor);
 
@@ -54,10 +56,7 @@ void DremView::retranslate()
     savePresetButton.setTooltip (uiText ("saveTip"));
     presetNameEditor.setTextToShowWhenEmpty (uiText ("presetName"), juce::Colours::grey);
 
-    const int index = inputBox.getSelectedItemIndex();
-    const auto wanted = index >= 0 && index < inputIds.size() ? inputIds[index]
-                                                              : lastDevicesMessage["selected"].toString();
-    rebuildInputList (wanted);
+    rebuildInputList (inputIdToKeep (inputIds, inputBox.getSelectedItemIndex(), lastDevicesMessage));
     refreshEditControls();
     resized();
     repaint();
@@ -70,52 +69,27 @@ void DremView::refreshEditControls()
 
     stepDownButton.setButtonText (minusSign() + " " + unit);
     stepUpButton.setButtonText ("+ " + unit);
-    stepDownButton.setTooltip (uiText ("flatter", juce::String (step, 2)));
-    stepUpButton.setTooltip (uiText ("sharper", juce::String (step, 2)));
+    stepDownButton.setTooltip (uiText ("flatter", stepShown (step)));
+    stepUpButton.setTooltip (uiText ("sharper", stepShown (step)));
 
     if (! centsEditor.hasKeyboardFocus (true))
-    {
-        auto text = juce::String (tuning.keyOffsets[(size_t) tuning.selectedNote], 2);
-
-        if (language == "tr")
-            text = text.replaceCharacter ('.', ',');
-
-        centsEditor.setText (text, false);
-    }
+        centsEditor.setText (centsShown (tuning.keyOffsets[(size_t) tuning.selectedNote], language == "tr"), false);
 
     repaint (notePanel);
 }
 
 void DremView::rebuildInputList (const juce::String& wantedId)
 {
-    inputIds.clear();
+    const auto list = buildInputList (lastDevicesMessage, wantedId,
+                                      { uiText ("noInput"), uiText ("allInputs"), uiText ("noDevices") });
+    inputIds = list.ids;
     inputBox.clear (juce::dontSendNotification);
 
-    if (lastDevicesMessage.isVoid())
-        return;
+    for (int i = 0; i < list.names.size(); ++i)
+        inputBox.addItem (list.names[i], i + 1);
 
-    const auto* inputs = lastDevicesMessage["inputs"].getArray();
-
-    if (inputs != nullptr && ! inputs->isEmpty())
-    {
-        inputIds.add ({});
-        inputBox.addItem (uiText ("noInput"), 1);
-        inputIds.add ("*");
-        inputBox.addItem (uiText ("allInputs"), 2);
-
-        for (const auto& input : *inputs)
-        {
-            inputIds.add (input["id"].toString());
-            inputBox.addItem (input["name"].toString(), inputIds.size());
-        }
-    }
-    else
-    {
-        inputIds.add ({});
-        inputBox.addItem (uiText ("noDevices"), 1);
-    }
-
-    inputBox.setSelectedItemIndex (juce::jmax (0, inputIds.indexOf (wantedId)), juce::dontSendNotification);
+    if (list.selected >= 0)
+        inputBox.setSelectedItemIndex (list.selected, juce::dontSendNotification);
 }
 
 void DremView::pressScreenKey (int key, int velocity, bool fromEngine)

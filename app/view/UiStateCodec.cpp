@@ -1,5 +1,6 @@
 #include "UiStateCodec.h"
 
+#include "Presets.h"
 #include "TuningNames.h"
 #include "UiMessages.h"
 
@@ -177,30 +178,5 @@ bool numbersFromVar (const juce::var& v, std::vector<double>& out)
     }
 
     out = std::move (numbers);
-    return true;
-}
-
-bool parseTwelveCents (const juce::var& v, double (&out)[12])
-{
-    const auto* array = v.getArray();
-
-    if (array == nullptr || array->size() != 12)
-        return false;
-
-    for (int i = 0; i < 12; ++i)
-    {
-        const auto& element = array->getReference (i);
-
-        if (! isNumber (element))
-            return false;
-
-        const double x = (double) element;
-
-        if (! std::isfinite (x) || std::abs (x) > 4800.0)
-            return false;
-
-        out[i] = x;
-    }
-
     return true;
 }

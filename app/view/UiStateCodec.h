@@ -42,7 +42,3 @@ UiStateRestore restoreUiState (const juce::var& state, TuningModel& model);
 /** Fills out with the elements of an array of finite numbers (int, int64 or double).
     Returns false, leaving out alone, when v is no such array. */
 bool numbersFromVar (const juce::var& v, std::vector<double>& out);
-
-/** Reads exactly 12 finite numbers of at most 4800 in magnitude. On failure the elements
-    before the failing one have been written, so read into a scratch array. */
-bool parseTwelveCents (const juce::var& v, double (&out)[12]);

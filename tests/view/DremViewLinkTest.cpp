@@ -236,11 +236,12 @@ TEST (DremViewLink, NestedAnswersAreHandledSafely)
 {
     // An engine that answers twice and pushes status from inside every send of the view.
     FakeEngine engine;
-    engine.onMessage = [&engine] (const juce::var& m)
+    bool answeredTwice = false;
+    engine.onMessage = [&] (const juce::var& m)
     {
         const auto type = m["type"].toString();
 
-        if (type == "ready")
+        if (type == "ready" && ! std::exchange (answeredTwice, true))
             engine.handleUi (m);   // as if "ready" came twice: a second full answer
 
         if (type == "setTuning")
@@ -257,7 +258,7 @@ TEST (DremViewLink, NestedAnswersAreHandledSafely)
     EXPECT_EQ (engine.types().joinIntoString ("|"),
                "> ready|< devices|< port|< mts|< state|> ready|< devices|< port|< mts|< state"
                "|> setTuning|< port|< note|> saveState");
-    EXPECT_EQ (engine.sendsDuringAnswers, 1) << "only the nested second ready, which the fake sent itself";
+    EXPECT_EQ (engine.sendsDuringAnswers, 0) << "the view sent from inside an answer";
     EXPECT_EQ (linked.view->getTuning().source.makamIndex, 16);
     EXPECT_EQ (linked.view->getTuning().karar, 7);
     EXPECT_EQ (linked.view->getCurrentTab(), 1);

@@ -255,12 +255,4 @@ TEST (UiStateCodec, NumberReaders)
         EXPECT_FALSE (numbersFromVar (bad, out));
         EXPECT_EQ (out, std::vector<double> { 9.0 });
     }
-
-    double cents[12];
-    EXPECT_TRUE (parseTwelveCents (parse ("[0,1,2,3,4,5,6,7,8,9,10,4800]"), cents));
-    EXPECT_TRUE (parseTwelveCents (parse ("[-4800,1,2,3,4,5,6,7,8,9,10,11]"), cents));
-    EXPECT_FALSE (parseTwelveCents (parse ("[0,1,2,3,4,5,6,7,8,9,10,4800.5]"), cents));
-    EXPECT_FALSE (parseTwelveCents (parse ("[0,1,2,3,4,5,6,7,8,9,10]"), cents));
-    EXPECT_FALSE (parseTwelveCents (parse ("[0,1,2,3,4,5,6,7,8,9,10,11,12]"), cents));
-    EXPECT_FALSE (parseTwelveCents (parse ("[0,1,2,3,4,5,6,7,8,9,10,\"11\"]"), cents));
 }
