@@ -90,6 +90,8 @@ public:
 
     ~EngineTest() override
     {
+        if (engine != nullptr)
+            engine->logSink = nullptr;   // it may point into a test's or a subclass's locals
         engine.reset();
         settings.reset();
         settingsFile.deleteFile();
