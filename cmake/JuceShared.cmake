@@ -40,3 +40,15 @@ target_include_directories(brisqualen_juce INTERFACE
   $<TARGET_PROPERTY:brisqualen_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(brisqualen_juce INTERFACE
   $<TARGET_PROPERTY:brisqualen_juce,COMPILE_DEFINITIONS>)
+
+# The Windows cross build: JUCE's image code uses the static libpng and libjpeg-turbo that
+# scripts/setup-windows.sh builds, and MinGW's static zlib.
+if(WIN32)
+  set(BRISQUALEN_WIN_DEPS "${CMAKE_SOURCE_DIR}/build/win-deps" CACHE PATH "Static Windows libraries")
+  target_include_directories(brisqualen_juce BEFORE PRIVATE
+    "${CMAKE_SOURCE_DIR}/cmake/win-shim" "${BRISQUALEN_WIN_DEPS}/include")
+  set(BRISQUALEN_WIN_IMAGE_LIBS
+    "${BRISQUALEN_WIN_DEPS}/lib/libpng.a" "${BRISQUALEN_WIN_DEPS}/lib/libjpeg.a"
+    /usr/x86_64-w64-mingw32/lib/libz.a)
+  target_link_libraries(brisqualen_juce PUBLIC ${BRISQUALEN_WIN_IMAGE_LIBS})
+endif()
