@@ -17,6 +17,7 @@
 //
 // @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
 
+#include "Presets.h"
 #include "SendScheduler.h"
 #include "TuningModel.h"
 #include "UiMessages.h"
@@ -123,7 +124,34 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // User presets (files in presetsFolder) and Scala files.
+
+    /** Saves the current tuning under name and makes it the source; false, with an error
+        toast, when nothing was saved (empty name, unwritable folder, values the list would
+        not load back). */
+    bool savePreset (const juce::String& name);
+    /** Makes a listed preset the source and applies it. */
+    void applyPreset (const PresetEntry& entry);
+    /** Moves the file of presets[index] to the bin (or deletes it); the Empty entry stays. */
+    void deletePreset (int index);
+    const std::vector<PresetEntry>& getPresets() const noexcept   { return presets; }
+
+    /** Loads a .scl file as the source; a file too large or invalid leaves all as it was. */
+    void loadScl (const juce::File& file);
+    /** The native open dialog for a .scl file. */
+    void chooseScl();
+    /** The native save dialog for the 12-note export. */
+    void chooseExport();
+    /** Writes the current tuning as a 12-note .scl file rooted on the tonic; true on success. */
+    bool exportScl (const juce::File& file);
+
+    /** "auto", "mts" or "mpe", picked in the footer: tells the engine and shows a toast. */
+    void chooseOutputMode (const juce::String& mode);
 
     juce::String getTooltip() override;
 
@@ -139,6 +167,11 @@ protected:
     void releaseScreenKey (int key, bool fromEngine);
     void rebuildMyPresets();
     void keepSelectedCardVisible();
+    void installControlHandlers();
+    void showPresetNameEditor();
+    void hidePresetNameEditor();
+    void applyCentsText();
+    void writeExport (const juce::File& file);
 
     //==============================================================================
     Sender sendToEngine;
@@ -180,6 +213,10 @@ protected:
     bool dragOver = false;
     juce::Rectangle<int> headerArea, tabsArea, cardRow, kararRow, keyboardHeader, keyboardArea,
                          notePanel, footerArea;
+
+    std::vector<PresetEntry> presets;
+    juce::File presetsFolder { defaultPresetsFolder() };
+    juce::String centsShownText;   // what refreshEditControls last wrote into centsEditor
 
     juce::TextButton octaveDownButton { "-" }, octaveUpButton { "+" };
     juce::TextButton stepDownButton, stepUpButton, resetButton;

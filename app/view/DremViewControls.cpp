@@ -35,6 +35,8 @@ void DremView::createControls()
     addChildComponent (presetNameEditor);
 
     addAndMakeVisible (inputBox);
+
+    installControlHandlers();
 }
 
 void DremView::retranslate()
@@ -72,8 +74,12 @@ void DremView::refreshEditControls()
     stepDownButton.setTooltip (uiText ("flatter", stepShown (step)));
     stepUpButton.setTooltip (uiText ("sharper", stepShown (step)));
 
+    // While the user types, the text is theirs.
     if (! centsEditor.hasKeyboardFocus (true))
-        centsEditor.setText (centsShown (tuning.keyOffsets[(size_t) tuning.selectedNote], language == "tr"), false);
+    {
+        centsShownText = centsShown (tuning.keyOffsets[(size_t) tuning.selectedNote], language == "tr");
+        centsEditor.setText (centsShownText, false);
+    }
 
     repaint (notePanel);
 }
@@ -121,11 +127,6 @@ void DremView::releaseScreenKey (int key, bool fromEngine)
     repaint();
 }
 
-void DremView::rebuildMyPresets()
-{
-    // The presets list arrives with the presets store.
-}
-
 void DremView::keepSelectedCardVisible()
 {
     dirty = true;
@@ -133,15 +134,6 @@ void DremView::keepSelectedCardVisible()
 }
 
 //==============================================================================
-bool DremView::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void DremView::filesDropped (const juce::StringArray&, int, int)
-{
-}
-
 juce::String DremView::getTooltip()
 {
     return {};
