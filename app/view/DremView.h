@@ -17,6 +17,7 @@
 //
 // @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
 
+#include "DremLookAndFeel.h"
 #include "Presets.h"
 #include "SendScheduler.h"
 #include "TuningModel.h"
@@ -29,9 +30,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// DremLookAndFeel stand-in until the shared look-and-feel is on main.
-using ViewLookAndFeel = juce::LookAndFeel_V4;
 
 //==============================================================================
 /**
@@ -175,7 +173,7 @@ protected:
 
     //==============================================================================
     Sender sendToEngine;
-    ViewLookAndFeel lookAndFeel;
+    DremLookAndFeel lookAndFeel;
 
     TuningModel tuning;        // source, karar, selectedNote, octave and keyOffsets
     SendScheduler scheduler;   // engineReady and the due times of the two sends

@@ -25,11 +25,13 @@ void DremView::createControls()
     for (auto* b : { &loadSclButton, &exportSclButton, &savePresetButton, &resetButton })
         b->getProperties().set ("quiet", true);
 
+    centsEditor.setFont (makeFont (14.0f, Mono));
     centsEditor.setJustification (juce::Justification::centred);
     centsEditor.setInputRestrictions (centsEditorMaxLength, centsEditorCharacters);
     centsEditor.setSelectAllWhenFocused (true);
     addAndMakeVisible (centsEditor);
 
+    presetNameEditor.setFont (makeFont (12.5f, Medium));
     presetNameEditor.setJustification (juce::Justification::centredLeft);
     presetNameEditor.setIndents (12, 0);
     addChildComponent (presetNameEditor);
@@ -56,7 +58,7 @@ void DremView::retranslate()
     exportSclButton.setTooltip (uiText ("exportTip"));
     savePresetButton.setButtonText (uiText ("savePreset"));
     savePresetButton.setTooltip (uiText ("saveTip"));
-    presetNameEditor.setTextToShowWhenEmpty (uiText ("presetName"), juce::Colours::grey);
+    presetNameEditor.setTextToShowWhenEmpty (uiText ("presetName"), palette::faint);
 
     rebuildInputList (inputIdToKeep (inputIds, inputBox.getSelectedItemIndex(), lastDevicesMessage));
     refreshEditControls();

@@ -68,30 +68,30 @@ bool DremView::keyPressed (const juce::KeyPress& key)
 
 void DremView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff14161a));
+    g.fillAll (palette::bg);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (20.0f);
+    g.setColour (palette::text);
+    g.setFont (makeFont (20.0f, SemiBold));
     g.drawText (currentTuningName(), headerArea, juce::Justification::centredLeft);
 
-    g.setColour (juce::Colours::white.withAlpha (0.7f));
-    g.setFont (14.0f);
+    g.setColour (palette::muted);
+    g.setFont (makeFont (14.0f, Medium));
     g.drawText (uiText ("karar") + ": " + noteName (tuning.karar), kararRow, juce::Justification::centredLeft);
     g.drawText (uiText ("octave", juce::String (tuning.octave)), keyboardHeader.withTrimmedLeft (36),
                 juce::Justification::centredLeft);
 
     const int sel = tuning.selectedNote;
     auto readout = notePanel.reduced (18, 16).removeFromTop (118);
-    g.setColour (juce::Colours::white);
-    g.setFont (28.0f);
+    g.setColour (palette::text);
+    g.setFont (makeFont (28.0f, SemiBold));
     g.drawText (noteNameWithOctave (sel), readout.removeFromTop (48), juce::Justification::centredLeft);
-    g.setFont (18.0f);
+    g.setFont (makeFont (18.0f, Mono));
     g.drawText (juce::String (shownCents[sel], 2) + " " + uiText ("cents"), readout.removeFromTop (30),
                 juce::Justification::centredLeft);
 
     if (animClock - statusTime < 2.8 && statusText.isNotEmpty())
     {
-        g.setColour (statusIsError ? juce::Colours::orangered : juce::Colours::lightgreen);
+        g.setColour (statusIsError ? palette::error : palette::ok);
         g.drawText (statusText, footerArea.withTrimmedLeft (getWidth() / 2), juce::Justification::centred);
     }
 }

@@ -337,3 +337,25 @@ TEST (DremViewLink, EngineMessagesWithBadFieldsAreIgnored)
     pumpFor (400);
     EXPECT_TRUE (engine.log.empty()) << "engine messages schedule no sends";
 }
+
+TEST (DremViewLink, RendersWithoutAWindow)
+{
+    FakeEngine engine;
+    Linked linked (engine);
+    linked.startUp();
+    linked.view->setLanguage ("tr");
+    linked.view->setSelectedCents (-3.25);
+
+    const auto image = linked.view->createComponentSnapshot (linked.view->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), 820);
+    EXPECT_EQ (image.getPixelAt (2, 2), palette::bg);
+
+    // Set BRISQUALEN_SNAPSHOT_DIR to look at the picture.
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("BRISQUALEN_SNAPSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("dremview.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
