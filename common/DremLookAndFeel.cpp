@@ -102,7 +102,7 @@ std::shared_ptr<tp::Typefaces> sharedTypefaces()
 
 Font makeFont (float height, int style)
 {
-    jassert (style >= Regular && style <= Mono);
+    // Clamped: an index past the array would read beyond it.
     const auto index = (size_t) jlimit ((int) Regular, (int) Mono, style);
     return Font (sharedTypefaces()->faces[index]).withHeight (height);
 }

@@ -62,6 +62,9 @@ TEST (SharedTypefaces, MakeFontGivesTheFaceOfEachStyle)
         EXPECT_EQ (font.getTypefaceStyle(), c.faceStyle);
         EXPECT_FLOAT_EQ (font.getHeight(), 17.0f);
     }
+
+    EXPECT_EQ (makeFont (12.0f, -1).getTypefacePtr(), set->faces[Regular]) << "clamped, not read out of range";
+    EXPECT_EQ (makeFont (12.0f, 4).getTypefacePtr(), set->faces[Mono]);
 }
 
 TEST (GlyphFallback, SharpDrawsVisiblePixelsInEveryStyle)
