@@ -1,0 +1,220 @@
+// The view in a real window under Xvfb: the input list open, and a preset saved through the
+// name editor with real keyboard focus. Each case leaves a screenshot of the whole screen in
+// BRISQUALEN_SCREENSHOT_DIR (default: the build folder's screenshots/).
+
+#include "ViewHarness.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef BRISQUALEN_SCREENSHOT_DIR
+ #define BRISQUALEN_SCREENSHOT_DIR "screenshots"
+#endif
+
+void ignoreXErrors();
+
+namespace
+{
+    // An X server of our own when none is given; started once for the whole binary and
+    // ended with it, also when the test process dies.
+    class XServer
+    {
+    public:
+        bool start()
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+                return true;
+
+            int fds[2];
+            if (pipe (fds) != 0)
+                return false;
+
+            pid = fork();
+            if (pid == 0)
+            {
+                prctl (PR_SET_PDEATHSIG, SIGTERM);
+                close (fds[0]);
+                const auto fd = std::to_string (fds[1]);
+                const int null = open ("/dev/null", O_WRONLY);
+                dup2 (null, 2);
+                execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x640x24",
+                        "-nolisten", "tcp", "-noreset", (char*) nullptr);
+                _exit (127);
+            }
+            close (fds[1]);
+            if (pid < 0)
+                return false;
+
+            // Xvfb writes its display number once it accepts clients.
+            std::string number;
+            char c = 0;
+            while (read (fds[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close (fds[0]);
+
+            if (number.empty())
+                return false;
+
+            setenv ("DISPLAY", (":" + number).c_str(), 1);
+            return true;
+        }
+
+        ~XServer()
+        {
+            if (pid > 0)
+            {
+                kill (pid, SIGTERM);
+                waitpid (pid, nullptr, 0);
+            }
+        }
+
+    private:
+        pid_t pid = -1;
+    };
+
+    XServer& xServer()
+    {
+        static XServer x;
+        return x;
+    }
+
+    void pumpFor (double ms)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    juce::File screenshot (const juce::String& name)
+    {
+        const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (
+            juce::SystemStats::getEnvironmentVariable ("BRISQUALEN_SCREENSHOT_DIR", BRISQUALEN_SCREENSHOT_DIR));
+        dir.createDirectory();
+        const auto file = dir.getChildFile (name + ".png");
+        file.deleteFile();
+
+        juce::ChildProcess grab;
+        if (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
+            grab.waitForProcessToFinish (20000);
+        return file;
+    }
+
+    juce::var devicesMessage()
+    {
+        juce::Array<juce::var> inputs;
+        inputs.add (makeObject ({ { "id", "usb-1" }, { "name", "Keystation 61" } }));
+        inputs.add (makeObject ({ { "id", "usb-2" }, { "name", "Pads" } }));
+        return makeObject ({ { "type", "devices" }, { "inputs", inputs }, { "selected", "usb-1" } });
+    }
+}
+
+class WindowTest : public ViewTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE (xServer().start()) << "no X server";
+        ignoreXErrors();
+        ViewTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        view->setTopLeftPosition (40, 40);
+        view->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        view->setVisible (true);
+        view->toFront (true);
+
+        // Without a window manager the window gets the input focus a moment after it maps.
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 3000;
+        while (! view->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < end)
+        {
+            view->grabKeyboardFocus();
+            pumpFor (20);
+        }
+        pumpFor (200);
+    }
+};
+
+TEST_F (WindowTest, InputListOpen)
+{
+    ASSERT_TRUE (view->isShowing());
+    view->handleEngineMessage (devicesMessage());
+    EXPECT_EQ (view->inputBox.getText(), "Keystation 61");
+
+    view->inputBox.showPopup();
+    pumpFor (500);
+    EXPECT_TRUE (view->inputBox.isPopupActive());
+
+    const auto shot = screenshot ("view-input-list-open");
+    EXPECT_GT (shot.getSize(), 1000) << shot.getFullPathName();
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpFor (100);
+}
+
+TEST_F (WindowTest, PresetSavedThroughTheNameEditor)
+{
+    view->handleEngineMessage (devicesMessage());
+    view->selectMakam (1);   // Ussak on D
+    view->setSelectedCents (-7.25);
+
+    view->savePresetButton.onClick();
+    pumpFor (100);
+    ASSERT_TRUE (view->presetNameEditor.hasKeyboardFocus (true));
+    EXPECT_EQ (view->presetNameEditor.getHighlightedText(), view->presetNameEditor.getText());
+
+    view->presetNameEditor.insertTextAtCaret (u8 ("U\xc5\x9f\xc5\x9f""ak benim"));
+    view->presetNameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpFor (400);
+
+    EXPECT_FALSE (view->presetNameEditor.isVisible());
+    EXPECT_TRUE (view->savePresetButton.isVisible());
+    EXPECT_TRUE (view->hasKeyboardFocus (false)) << "the view takes the focus back";
+    EXPECT_EQ (view->getStatusText(), u8 ("Preset \xe2\x80\x9cU\xc5\x9f\xc5\x9f""ak benim\xe2\x80\x9d saved"));
+    EXPECT_TRUE (view->presetsFolder.getChildFile (u8 ("U\xc5\x9f\xc5\x9f""ak benim.json")).existsAsFile());
+
+    const auto shot = screenshot ("view-preset-saved");
+    EXPECT_GT (shot.getSize(), 1000) << shot.getFullPathName();
+}
+
+TEST_F (WindowTest, CentsEditorWithRealFocus)
+{
+    auto& editor = view->centsEditor;
+    const int sel = view->tuning.selectedNote;
+    const double exact = view->tuning.keyOffsets[(size_t) sel];
+
+    // Typed and Return: applied, and the focus goes back to the view.
+    editor.grabKeyboardFocus();
+    pumpFor (50);
+    editor.setText ("-3,25", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpFor (50);
+    EXPECT_DOUBLE_EQ (view->tuning.keyOffsets[(size_t) sel], -3.25);
+    EXPECT_FALSE (editor.hasKeyboardFocus (true));
+    EXPECT_EQ (editor.getText(), "-3.25");
+
+    // Typed and Escape: nothing applied.
+    view->resetButton.onClick();
+    editor.grabKeyboardFocus();
+    pumpFor (50);
+    editor.setText ("99", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpFor (50);
+    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+    EXPECT_FALSE (editor.hasKeyboardFocus (true));
+
+    // Focus in and out without typing: the key keeps its full value.
+    editor.grabKeyboardFocus();
+    pumpFor (50);
+    view->grabKeyboardFocus();
+    pumpFor (50);
+    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+}
