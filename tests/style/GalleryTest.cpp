@@ -260,7 +260,7 @@ namespace
 TEST (Gallery, WritesOnePictureOfEveryControl)
 {
     DremLookAndFeel lookAndFeel;
-    const int width = 1000, height = 1150;
+    const int width = 1000, height = 990;
 
     const auto image = styletest::render (width, height, 1.0f, palette::bg, [&] (Graphics& g)
     {
