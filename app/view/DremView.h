@@ -169,6 +169,7 @@ protected:
     void showPresetNameEditor();
     void hidePresetNameEditor();
     void applyCentsText();
+    void exportChosen (const juce::File& chosen);
     void writeExport (const juce::File& file);
 
     //==============================================================================

@@ -63,35 +63,36 @@ void DremView::chooseExport()
                                 | juce::FileBrowserComponent::warnAboutOverwriting,
                               [self] (const juce::FileChooser& chooser)
                               {
-                                  const auto chosen = chooser.getResult();
-
-                                  if (self == nullptr || chosen == juce::File())
-                                      return;
-
-                                  const auto target = sclExportTarget (chosen);
-
-                                  // The dialog warned about the name as typed; the added ending
-                                  // may name a file it never saw.
-                                  if (! sclExportNeedsOverwriteCheck (chosen, target))
-                                  {
-                                      self->writeExport (target);
-                                      return;
-                                  }
-
-                                  auto options = juce::MessageBoxOptions()
-                                                   .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                                                   .withTitle (self->uiText ("exportTitle"))
-                                                   .withMessage (self->uiText ("exportReplace", target.getFileName()))
-                                                   .withButton (self->uiText ("replace"))
-                                                   .withButton (self->uiText ("cancel"))
-                                                   .withAssociatedComponent (self.getComponent());
-
-                                  juce::AlertWindow::showAsync (options, [self, target] (int result)
-                                  {
-                                      if (self != nullptr && result == 1)
-                                          self->writeExport (target);
-                                  });
+                                  if (self != nullptr && chooser.getResult() != juce::File())
+                                      self->exportChosen (chooser.getResult());
                               });
+}
+
+void DremView::exportChosen (const juce::File& chosen)
+{
+    const auto target = sclExportTarget (chosen);
+
+    // The dialog warned about the name as typed; the added ending may name a file it never saw.
+    if (! sclExportNeedsOverwriteCheck (chosen, target))
+    {
+        writeExport (target);
+        return;
+    }
+
+    auto options = juce::MessageBoxOptions()
+                     .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                     .withTitle (uiText ("exportTitle"))
+                     .withMessage (uiText ("exportReplace", target.getFileName()))
+                     .withButton (uiText ("replace"))
+                     .withButton (uiText ("cancel"))
+                     .withAssociatedComponent (this);
+
+    juce::Component::SafePointer<DremView> self (this);
+    juce::AlertWindow::showAsync (options, [self, target] (int result)
+    {
+        if (self != nullptr && result == 1)
+            self->writeExport (target);
+    });
 }
 
 void DremView::writeExport (const juce::File& file)

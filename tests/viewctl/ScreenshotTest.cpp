@@ -18,6 +18,7 @@
 #endif
 
 void ignoreXErrors();
+void focusXWindow (unsigned long window);
 
 namespace
 {
@@ -132,14 +133,20 @@ protected:
         view->setVisible (true);
         view->toFront (true);
 
-        // Without a window manager the window gets the input focus a moment after it maps.
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 3000;
-        while (! view->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < end)
+        // Without a window manager nobody hands out the input focus; a popup menu closes at
+        // once unless JUCE saw its window gain it.
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
         {
+            focusXWindow ((unsigned long) (juce::pointer_sized_uint) view->getWindowHandle());
+            pumpFor (100);
             view->grabKeyboardFocus();
-            pumpFor (20);
+            pumpFor (150);
+            if (view->hasKeyboardFocus (true) && juce::Process::isForegroundProcess())
+                break;
         }
-        pumpFor (200);
+        ASSERT_TRUE (juce::Process::isForegroundProcess());
+        ASSERT_TRUE (view->hasKeyboardFocus (true));
     }
 };
 
@@ -217,4 +224,46 @@ TEST_F (WindowTest, CentsEditorWithRealFocus)
     view->grabKeyboardFocus();
     pumpFor (50);
     EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+}
+
+TEST_F (WindowTest, ExportAsksBeforeReplacingAFileTheDialogDidNotName)
+{
+    const auto dir = home.getChildFile ("export");
+    const auto existing = dir.getChildFile ("rast.scl");
+    writeBytes (existing, "old");
+
+    const auto alertShown = []
+    {
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    };
+
+    // Typed "rast": the dialog saw no file of that name, but "rast.scl" exists.
+    for (const int answer : { 0, 1 })
+    {
+        view->exportChosen (dir.getChildFile ("rast"));
+        pumpFor (200);
+        auto* alert = alertShown();
+        ASSERT_NE (alert, nullptr) << "no question asked";
+        EXPECT_EQ (readBytes (existing), "old") << "replaced before the answer";
+        EXPECT_EQ (alert->getName(), "Export Scala file");
+
+        if (answer == 1)
+            screenshot ("view-export-replace-question");
+
+        alert->exitModalState (answer);   // 1 Replace, 0 Cancel
+        pumpFor (200);
+        EXPECT_EQ (alertShown(), nullptr);
+        if (answer == 0)
+        {
+            EXPECT_EQ (readBytes (existing), "old") << "cancel keeps the file";
+        }
+    }
+    EXPECT_EQ (readBytes (existing).rfind ("! rast.scl\n", 0), 0u);
+    EXPECT_EQ (view->getStatusText(), "Exported rast.scl");
+
+    // A name that needs no ending added, or a new file, is written at once.
+    view->exportChosen (dir.getChildFile ("fresh"));
+    pumpFor (100);
+    EXPECT_EQ (alertShown(), nullptr);
+    EXPECT_TRUE (dir.getChildFile ("fresh.scl").existsAsFile());
 }

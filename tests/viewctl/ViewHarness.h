@@ -31,6 +31,7 @@ public:
     using DremView::presetsFolder;
     using DremView::dragOver;
     using DremView::tuning;
+    using DremView::exportChosen;
 };
 
 class ViewTest : public TempHome
