@@ -75,6 +75,20 @@ TEST_F (Controls, ButtonClicksEditTheTuning)
     view->octaveDownButton.onClick();
     EXPECT_EQ (view->tuning.octave, 3);
 
+    // The octave buttons are enabled exactly while a further step is possible.
+    for (int i = 0; i < 12; ++i)
+        view->octaveUpButton.onClick();
+    EXPECT_EQ (view->tuning.octave, 8);
+    EXPECT_FALSE (view->octaveUpButton.isEnabled());
+    EXPECT_TRUE (view->octaveDownButton.isEnabled());
+    for (int i = 0; i < 12; ++i)
+        view->octaveDownButton.onClick();
+    EXPECT_EQ (view->tuning.octave, -1);
+    EXPECT_FALSE (view->octaveDownButton.isEnabled());
+    EXPECT_TRUE (view->octaveUpButton.isEnabled());
+    for (int i = 0; i < 4; ++i)
+        view->octaveUpButton.onClick();
+
     view->allOctavesToggle.setToggleState (false, juce::dontSendNotification);
     view->allOctavesToggle.onClick();
     EXPECT_FALSE (view->isAllOctaves());
