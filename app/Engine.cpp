@@ -29,7 +29,7 @@ bool isOwnPort (const juce::String& deviceName)
 Engine::Engine (juce::PropertiesFile& s, MidiPorts& p, MtsEsp& m)
     : settings (s), ports (p), mtsEsp (m), deviceWatch (p, [this] { onDevicesChanged(); })
 {
-    sendFn = [this] (const std::vector<uint8_t>& bytes) { sendBytes (bytes); };
+    sendFn = [this] (const uint8_t* bytes, int size) { sendBytes (bytes, size); };
     pendingUi.reserve (256);
     deliveredUi.reserve (256);
 
@@ -88,11 +88,22 @@ void Engine::send (const juce::var& message)
 
 void Engine::sendBytes (const std::vector<uint8_t>& bytes)
 {
-    if (output == nullptr || bytes.empty())
+    sendBytes (bytes.data(), (int) bytes.size());
+}
+
+void Engine::sendBytes (const uint8_t* bytes, int size)
+{
+    if (output == nullptr || size <= 0)
         return;
-    output->send (bytes.data(), (int) bytes.size());
+    output->send (bytes, size);
     if (rawOutTap)
-        rawOutTap (bytes);
+        rawOutTap (std::vector<uint8_t> (bytes, bytes + size));
+}
+
+void Engine::send3 (int status, int data1, int data2)
+{
+    const uint8_t m[3] { (uint8_t) status, (uint8_t) data1, (uint8_t) data2 };
+    sendBytes (m, 3);
 }
 
 //==============================================================================
@@ -199,7 +210,7 @@ void Engine::noteOn (int key, int velocity)
     else
     {
         heldPlain[(size_t) key] = true;
-        sendBytes ({ 0x90, (uint8_t) key, (uint8_t) velocity });
+        send3 (0x90, (uint8_t) key, (uint8_t) velocity);
     }
 }
 
@@ -215,7 +226,7 @@ void Engine::noteOff (int key)
     else
     {
         heldPlain[(size_t) key] = false;
-        sendBytes ({ 0x80, (uint8_t) key, 0 });
+        send3 (0x80, (uint8_t) key, 0);
     }
 }
 
@@ -226,7 +237,7 @@ void Engine::sendPlainNoteOffs()
         if (heldPlain[(size_t) key])
         {
             heldPlain[(size_t) key] = false;
-            sendBytes ({ 0x80, (uint8_t) key, 0 });
+            send3 (0x80, (uint8_t) key, 0);
         }
     }
 }
@@ -252,29 +263,39 @@ void Engine::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessag
     if (size <= 0)
         return;
     const auto* raw = m.getRawData();
-    std::vector<uint8_t> bytes (raw, raw + size);
-    const uint8_t status = bytes[0];
+    const uint8_t status = raw[0];
+
+    if (status >= 0xF0)
+    {
+        // System messages, SysEx included, pass unchanged.
+        std::vector<uint8_t> bytes (raw, raw + size);
+        std::lock_guard<std::mutex> lock (stateLock);
+        sendBytes (bytes);
+        return;
+    }
+
+    uint8_t bytes[3] {};
+    std::copy (raw, raw + std::min (size, 3), bytes);
+    const int length = std::min (size, 3);
 
     std::lock_guard<std::mutex> lock (stateLock);
     if (status >= 0xA0 && status <= 0xAF && mpeActive)
     {
-        if (size < 3)
-            return;
         for (int c = mpe.firstChannel; c <= mpe.lastChannel; ++c)
         {
             const auto& v = mpe.voiceSlots[(size_t) c];
             if (v.active && v.inputKey == bytes[1])
             {
-                sendBytes ({ (uint8_t) (0xA0 | c), (uint8_t) v.outputNote, bytes[2] });
+                send3 (0xA0 | c, v.outputNote, bytes[2]);
                 return;
             }
         }
         return;
     }
 
-    if (status >= 0x80 && status <= 0xEF)
+    if (status >= 0x80)
         bytes[0] = (uint8_t) (status & 0xF0);
-    sendBytes (bytes);
+    sendBytes (bytes, length);
 }
 
 //==============================================================================
@@ -316,11 +337,11 @@ void Engine::sendModeSetup()
         return;
     }
 
-    sendBytes ({ 0xB0, 0x65, 0x00 });
-    sendBytes ({ 0xB0, 0x64, 0x06 });
-    sendBytes ({ 0xB0, 0x06, 0x00 });
-    sendBytes ({ 0xB0, 0x65, 0x7F });
-    sendBytes ({ 0xB0, 0x64, 0x7F });
+    send3 (0xB0, 0x65, 0x00);
+    send3 (0xB0, 0x64, 0x06);
+    send3 (0xB0, 0x06, 0x00);
+    send3 (0xB0, 0x65, 0x7F);
+    send3 (0xB0, 0x64, 0x7F);
 }
 
 void Engine::applyOutputMode()
@@ -336,7 +357,7 @@ void Engine::applyOutputMode()
         mpe.releaseKey (key, sendFn);
 
     for (int j = 0; j < 16; ++j)
-        sendBytes ({ (uint8_t) (0xB0 | j), 0x7B, 0x00 });
+        send3 ((uint8_t) (0xB0 | j), 0x7B, 0x00);
     heldPlain.fill (false);   // the All Notes Off ended them
 
     mpeActive = wantMpe;
@@ -541,8 +562,9 @@ void Engine::handleSetTuning (const juce::var& message)
     const auto name = message.getProperty ("name", juce::String()).toString();
     const int k = std::clamp ((int) message.getProperty ("karar", 0), 0, 11);
 
-    log ("ui: setTuning '" + name + "' karar=" + juce::String (k) + " key64=" + juce::String (offsets[64], 3)
-         + (selfTestLock ? " (ignored: self-test lock)" : ""));
+    if (logSink)
+        log ("ui: setTuning '" + name + "' karar=" + juce::String (k) + " key64=" + juce::String (offsets[64], 3)
+             + (selfTestLock ? " (ignored: self-test lock)" : ""));
 
     if (! selfTestLock)
         setTuning (offsets, name, k);

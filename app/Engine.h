@@ -202,6 +202,8 @@ private:
     void applyOutputMode();
     void sendModeSetup();           // caller holds stateLock
     void sendBytes (const std::vector<uint8_t>& bytes);   // caller holds stateLock
+    void sendBytes (const uint8_t* bytes, int size);      // the same without building a vector
+    void send3 (int status, int data1, int data2);        // one short message, caller holds stateLock
     void sendPlainNoteOffs();       // caller holds stateLock
     void send (const juce::var& message);
     void log (const juce::String& line);

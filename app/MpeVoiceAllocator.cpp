@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+void send3 (const MidiSend& send, int status, int data1, int data2)
+{
+    const uint8_t m[3] { (uint8_t) status, (uint8_t) data1, (uint8_t) data2 };
+    send (m, 3);
+}
+} // namespace
+
 MpeVoiceAllocator::MpeVoiceAllocator (double range, int first, int last)
     : bendRange (range), firstChannel (first), lastChannel (last), voiceSlots (16)
 {
@@ -11,7 +20,7 @@ MpeVoiceAllocator::MpeVoiceAllocator (double range, int first, int last)
 void MpeVoiceAllocator::releaseVoice (int c, const MidiSend& send)
 {
     auto& v = voiceSlots[(size_t) c];
-    send ({ (uint8_t) (0x80 | c), (uint8_t) v.outputNote, 0 });
+    send3 (send, (uint8_t) (0x80 | c), (uint8_t) v.outputNote, 0);
     v.active = false;
     v.stamp = ++stampCounter;
 }
@@ -69,22 +78,22 @@ void MpeVoiceAllocator::noteOn (int key, int velocity, const KeyOffsets& offsets
     v.stamp = ++stampCounter;
 
     const int bend = bendFor (target, note);
-    send ({ (uint8_t) (0xE0 | chosen), (uint8_t) (bend & 0x7F), (uint8_t) (bend >> 7) });
-    send ({ (uint8_t) (0x90 | chosen), (uint8_t) note, (uint8_t) velocity });
+    send3 (send, (uint8_t) (0xE0 | chosen), (uint8_t) (bend & 0x7F), (uint8_t) (bend >> 7));
+    send3 (send, (uint8_t) (0x90 | chosen), (uint8_t) note, (uint8_t) velocity);
 }
 
 void MpeVoiceAllocator::sendZoneSetup (const MidiSend& send) const
 {
-    send ({ 0xB0, 0x65, 0x00 });
-    send ({ 0xB0, 0x64, 0x06 });
-    send ({ 0xB0, 0x06, (uint8_t) (lastChannel - firstChannel + 1) });
+    send3 (send, 0xB0, 0x65, 0x00);
+    send3 (send, 0xB0, 0x64, 0x06);
+    send3 (send, 0xB0, 0x06, (uint8_t) (lastChannel - firstChannel + 1));
 
     for (int c = firstChannel; c <= lastChannel; ++c)
     {
         const auto status = (uint8_t) (0xB0 | c);
-        send ({ status, 0x65, 0x00 });
-        send ({ status, 0x64, 0x00 });
-        send ({ status, 0x06, (uint8_t) (int) bendRange });
-        send ({ status, 0x26, 0x00 });
+        send3 (send, status, 0x65, 0x00);
+        send3 (send, status, 0x64, 0x00);
+        send3 (send, status, 0x06, (uint8_t) (int) bendRange);
+        send3 (send, status, 0x26, 0x00);
     }
 }

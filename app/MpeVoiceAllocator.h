@@ -16,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-/** Where the allocator's bytes go: one short MIDI message per call. */
-using MidiSend = std::function<void (const std::vector<uint8_t>&)>;
+/** Where the allocator's bytes go: one complete MIDI message per call. */
+using MidiSend = std::function<void (const uint8_t* bytes, int size)>;
 
 /** One member channel's voice. */
 struct MpeVoice

@@ -36,7 +36,7 @@ public:
 struct RejectedTuning
 {
     const char* name;
-    juce::var message;
+    juce::var (*message)();   // built per test: no JUCE object outlives the test
 };
 
 void PrintTo (const RejectedTuning& c, std::ostream* os) { *os << c.name; }
@@ -46,7 +46,7 @@ class RejectedSetTuning : public Protocol, public ::testing::WithParamInterface<
 TEST_P (RejectedSetTuning, changesNothingAndLogsNothing)
 {
     const auto before = engine->tuning();
-    engine->handleUi (GetParam().message);
+    engine->handleUi (GetParam().message());
     EXPECT_EQ (engine->tuning(), before);
     EXPECT_EQ (engine->tuningNameInForce(), "Rast");
     EXPECT_TRUE (logged.empty());
@@ -68,12 +68,12 @@ juce::var withOneBad (double bad)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Offsets, RejectedSetTuning, ::testing::Values (
-    RejectedTuning { "127 offsets", ui ("setTuning", { { "offsets", offsetsArray (127) } }) },
-    RejectedTuning { "129 offsets", ui ("setTuning", { { "offsets", offsetsArray (129) } }) },
-    RejectedTuning { "no offsets", ui ("setTuning", { { "name", "x" } }) },
-    RejectedTuning { "offsets not an array", ui ("setTuning", { { "offsets", "1,2,3" } }) },
-    RejectedTuning { "one NaN", ui ("setTuning", { { "offsets", withOneBad (std::numeric_limits<double>::quiet_NaN()) } }) },
-    RejectedTuning { "one infinity", ui ("setTuning", { { "offsets", withOneBad (-std::numeric_limits<double>::infinity()) } }) }));
+    RejectedTuning { "127 offsets", [] { return ui ("setTuning", { { "offsets", offsetsArray (127) } }); } },
+    RejectedTuning { "129 offsets", [] { return ui ("setTuning", { { "offsets", offsetsArray (129) } }); } },
+    RejectedTuning { "no offsets", [] { return ui ("setTuning", { { "name", "x" } }); } },
+    RejectedTuning { "offsets not an array", [] { return ui ("setTuning", { { "offsets", "1,2,3" } }); } },
+    RejectedTuning { "one NaN", [] { return ui ("setTuning", { { "offsets", withOneBad (std::numeric_limits<double>::quiet_NaN()) } }); } },
+    RejectedTuning { "one infinity", [] { return ui ("setTuning", { { "offsets", withOneBad (-std::numeric_limits<double>::infinity()) } }); } }));
 
 //==============================================================================
 TEST_F (Protocol, setTuningClampsOffsetsAndKararAndLogs)
