@@ -178,3 +178,30 @@ TEST_F (Devices, shutdownClosesInputsAndThePortAndLogsEachStep)
     EXPECT_EQ (engine->output, nullptr);
     EXPECT_TRUE (ports.runningInputs().isEmpty());
 }
+
+TEST (JuceMidiPortsTest, theEngineRunsOnTheSystemsDevicesEvenWithNone)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    setenv ("CommonProgramFiles", "/nonexistent/brisqualen-no-mts", 1);
+    JuceMidiPorts ports;
+    EXPECT_EQ (ports.openOutput ("no-such-device"), nullptr);
+
+    juce::PropertiesFile::Options o;
+    o.millisecondsBeforeSaving = -1;
+    juce::TemporaryFile file (".settings");
+    juce::PropertiesFile settings (file.getFile(), o);
+    MtsEsp mts ("/nonexistent/libMTS.so");
+    Engine engine (settings, ports, mts);
+
+    // Whatever this machine lists, the engine never reads its own port.
+    for (const auto& id : engine.openInputIdentifiers())
+        for (const auto& d : ports.inputs())
+            if (d.identifier == id)
+                EXPECT_FALSE (isOwnPort (d.name));
+
+    EXPECT_EQ (engine.portMessage()["status"].toString(), engine.output != nullptr ? "ok" : "error");
+    engine.noteOn (60, 100);
+    engine.noteOff (60);
+    engine.shutdown();
+    EXPECT_EQ (engine.output, nullptr);
+}
