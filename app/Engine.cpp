@@ -368,23 +368,27 @@ void Engine::applyOutputMode()
 //==============================================================================
 void Engine::timerCallback()
 {
+    // The batch is local while the view handles it, so a nested tick cannot disturb it.
+    std::vector<NoteEvent> batch;
+    batch.swap (deliveredUi);
     {
         std::lock_guard<std::mutex> lock (uiQueueLock);
-        deliveredUi.swap (pendingUi);
+        batch.swap (pendingUi);
     }
 
-    if (uiCallback)
+    for (const auto& e : batch)
     {
-        for (const auto& e : deliveredUi)
-        {
-            auto m = makeMessage ("note");
-            set (m, "key", e.key);
-            set (m, "vel", e.velocity);
-            set (m, "on", e.on);
-            send (m);
-        }
+        if (! uiCallback)
+            break;
+        auto m = makeMessage ("note");
+        set (m, "key", e.key);
+        set (m, "vel", e.velocity);
+        set (m, "on", e.on);
+        send (m);
     }
-    deliveredUi.clear();
+    batch.clear();
+    if (batch.capacity() > deliveredUi.capacity())
+        batch.swap (deliveredUi);   // keep the storage for the next swap
 
     if (mtsState == "other-master" && mtsEsp.canRegisterMaster())
     {

@@ -185,7 +185,7 @@ private:
 
     std::mutex uiQueueLock;
     std::vector<NoteEvent> pendingUi;
-    std::vector<NoteEvent> deliveredUi;   // the timer's swap buffer
+    std::vector<NoteEvent> deliveredUi;   // spare storage the timer swaps in; message thread
 
     bool shutDown = false;
     KeyOffsets requestedOffsets {};
