@@ -77,6 +77,21 @@ void BM_NoteOnStealingMpe (benchmark::State& s) { noteOnOnly (s, "mpe"); }
 void BM_IncomingNoteOnOffMpe (benchmark::State& s) { incomingNote (s, "mpe"); }
 void BM_IncomingNoteOnOffMts (benchmark::State& s) { incomingNote (s, "mts"); }
 
+// The fake port's own cost for the two messages of an MPE note-on, for comparison.
+void BM_FakePortSendOnly (benchmark::State& state)
+{
+    FakeMidiPorts ports;
+    ports.setOutputs ({ { "loopMIDI Brisqualen", "out-1" } });
+    ports.recording = false;
+    auto out = ports.openOutput ("out-1");
+    const uint8_t bend[3] { 0xE1, 0x00, 0x40 }, on[3] { 0x91, 60, 100 };
+    for (auto _ : state)
+    {
+        out->send (bend, 3);
+        out->send (on, 3);
+    }
+}
+
 void BM_SetTuningMessage (benchmark::State& state)
 {
     Rig rig ("mpe");
@@ -101,5 +116,6 @@ BENCHMARK (BM_NoteOnStealingMpe);
 BENCHMARK (BM_IncomingNoteOnOffMpe);
 BENCHMARK (BM_IncomingNoteOnOffMts);
 BENCHMARK (BM_SetTuningMessage);
+BENCHMARK (BM_FakePortSendOnly);
 
 BENCHMARK_MAIN();
