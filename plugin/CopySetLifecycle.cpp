@@ -44,6 +44,8 @@ void DremHostProcessor::rebuild (const juce::MemoryBlock& state)
 
     const int gen = ++generation;
     const int n = mtsMaster ? 1 : voices;
+    requestedGeneration = gen;
+    requestedState = state;
 
     setStatus (utf8 ("Loading… ") + synthName(), utf8 ("Yükleniyor… ") + synthName());
 
@@ -85,11 +87,11 @@ void DremHostProcessor::onCopyCreated (std::unique_ptr<juce::AudioPluginInstance
     {
         auto instances = std::move (*batch);
         batch->clear();
-        adoptCopies (std::move (instances), *state);
+        adoptCopies (std::move (instances), *state, gen);
     }
 }
 
-void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& state)
+void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& state, int gen)
 {
     synthWindow.reset(); // its editor belongs to the copy 0 about to be retired
 
@@ -110,6 +112,7 @@ void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& s
 
     const int n = (int) instances.size();
     engine.installCopies (std::move (instances));
+    installedGeneration = gen;
 
     if (auto* s = engine.newestSet())
         setLatencySamples (s->maxLatency);

@@ -1,6 +1,7 @@
 #include "DremHostProcessor.h"
 
 #include "HostTuning.h"
+#include "OnMessageThread.h"
 #include "Scala.h"
 #include "SynthWindow.h"
 
@@ -27,26 +28,35 @@ DremHostProcessor::DremHostProcessor()
     if (auto xml = juce::parseXML (dataFolder().getChildFile ("plugins.xml")))
         knownPluginList.recreateFromXml (*xml);
 
-    knownPluginList.addChangeListener (this);
-
     mts = std::make_unique<MtsEsp>();
     mtsClient = mts->registerClient();
 
     retune();
-    startTimerHz (4);
+
+    // A VST3 host may construct the plug-in on a thread of its own.
+    runOnMessageThread ([this]
+    {
+        knownPluginList.addChangeListener (this);
+        startTimerHz (4);
+    });
 }
 
 DremHostProcessor::~DremHostProcessor()
 {
     *alive = false;
-    knownPluginList.removeChangeListener (this);
-    synthWindow.reset();
-
-    if (mtsMaster)
-        mts->deregisterMaster();
-
-    mtsClient.reset();
     stopTimer();
+
+    runOnMessageThread ([this]
+    {
+        knownPluginList.removeChangeListener (this);
+        synthWindow.reset(); // with copy 0's editor, before any copy
+        engine.clear();
+
+        if (mtsMaster)
+            mts->deregisterMaster();
+
+        mtsClient.reset();
+    });
 }
 
 //==============================================================================
@@ -57,19 +67,19 @@ const juce::String DremHostProcessor::getProgramName (int) { return "Default"; }
 
 void DremHostProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    // A host may call this on its own thread; the copies' hosting locks the message manager
-    // inside, so it is taken first here and the engine lock always comes second.
-    const juce::MessageManagerLock mml;
-    engine.prepare (sampleRate, samplesPerBlock);
+    // The copies are prepared on the message thread, however the host calls this.
+    runOnMessageThread ([&]
+    {
+        engine.prepare (sampleRate, samplesPerBlock);
 
-    if (auto* s = engine.newestSet())
-        setLatencySamples (s->maxLatency);
+        if (auto* s = engine.newestSet())
+            setLatencySamples (s->maxLatency);
+    });
 }
 
 void DremHostProcessor::releaseResources()
 {
-    const juce::MessageManagerLock mml;
-    engine.release();
+    runOnMessageThread ([this] { engine.release(); });
 }
 
 void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

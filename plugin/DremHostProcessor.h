@@ -10,8 +10,9 @@
 //     p.processBlock (audio, midi);         // audio thread, lock-free
 //
 // Threads: every operation runs on the message thread except processBlock (audio thread)
-// and prepareToPlay, releaseResources and getStateInformation, which a host may call on a
-// thread of its own; those lock the message manager before touching the engine.
+// and prepareToPlay, releaseResources, getStateInformation, setStateInformation and the
+// destructor, which a host may call on a thread of its own; those do their work on the
+// message thread (waiting for it) or post it there.
 
 #include "Makams.h"
 #include "MtsEsp.h"
@@ -133,11 +134,19 @@ public:
 private:
     using Batch = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
 
+    void writeState (juce::MemoryBlock&);
     void setStatus (const juce::String& english, const juce::String& turkishText);
     void onCopyCreated (std::unique_ptr<juce::AudioPluginInstance>, const juce::String& error,
                         int gen, int n, const std::shared_ptr<Batch>&, const std::shared_ptr<juce::MemoryBlock>&);
-    void adoptCopies (Batch, const juce::MemoryBlock& state);
+    void adoptCopies (Batch, const juce::MemoryBlock& state, int gen);
     juce::String synthName() const;
+
+    // The newest rebuild's generation and state, and the generation of the installed set:
+    // while they differ (loading, or failed) a saved state carries the requested sound, so a
+    // description is never saved with another synth's sound.
+    int requestedGeneration = 0;
+    int installedGeneration = 0;
+    juce::MemoryBlock requestedState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremHostProcessor)
 };

@@ -1,5 +1,6 @@
 // The plug-in's saved state: JUCE's XML framing around one DremHost element.
 #include "DremHostProcessor.h"
+#include "OnMessageThread.h"
 
 namespace
 {
@@ -34,10 +35,13 @@ juce::MemoryBlock decodeSynthState (const juce::String& text)
 
 void DremHostProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
-    // Hosts may ask on a thread of their own: the message thread is parked meanwhile, so
-    // the fields read here are consistent.
-    const juce::MessageManagerLock mml;
+    // Hosts may ask on a thread of their own: the fields and copy 0 are read on the message
+    // thread, so they are consistent with each other.
+    runOnMessageThread ([&] { writeState (dest); });
+}
 
+void DremHostProcessor::writeState (juce::MemoryBlock& dest)
+{
     juce::ValueTree tree ("DremHost");
     tree.setProperty ("makam", makamIndex, nullptr);
     tree.setProperty ("tonic", tonic, nullptr);
@@ -49,13 +53,18 @@ void DremHostProcessor::getStateInformation (juce::MemoryBlock& dest)
     tree.setProperty ("lang", turkish ? "tr" : "en", nullptr);
 
     if (synthDescription.has_value())
+    {
         if (auto xml = synthDescription->createXml())
             tree.setProperty ("synth", xml->toString(), nullptr);
 
-    const auto b = masterCopyState();
+        // Only the chosen synth's own sound: copy 0's once its set is installed, else the
+        // sound its pending (or failed) rebuild was given.
+        const auto installed = requestedGeneration != 0 && installedGeneration == requestedGeneration;
+        const auto b = installed ? masterCopyState() : requestedState;
 
-    if (! b.isEmpty())
-        tree.setProperty ("synthState", b.toBase64Encoding(), nullptr);
+        if (! b.isEmpty())
+            tree.setProperty ("synthState", b.toBase64Encoding(), nullptr);
+    }
 
     if (auto xml = tree.createXml())
         copyXmlToBinary (*xml, dest);
@@ -116,13 +125,21 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
     switchMtsMaster ((bool) tree.getProperty ("mts", false));
     retune();
 
-    if (synth.has_value())
-        synthDescription = synth;
+    if (! synth.has_value())
+    {
+        synthDescription.reset(); // the playing copies stay as they are
+    }
+    else if (! synth->isInstrument)
+    {
+        // The same check as choosing a synth: refused, and the current synth keeps playing.
+        status = turkish ? synth->name + juce::String::fromUTF8 (" bir enstrüman değil")
+                         : synth->name + " is not an instrument";
+    }
     else
-        synthDescription.reset();
-
-    if (synthDescription.has_value())
+    {
+        synthDescription = synth;
         rebuild (synthState);
+    }
 
     sendChangeMessage();
 }

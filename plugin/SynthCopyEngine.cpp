@@ -31,7 +31,9 @@ SynthCopyEngine::SynthCopyEngine()
         c.store (0.0);
 }
 
-SynthCopyEngine::~SynthCopyEngine()
+SynthCopyEngine::~SynthCopyEngine() { clear(); }
+
+void SynthCopyEngine::clear()
 {
     const juce::ScopedLock sl (lock);
     pendingSet.store (nullptr);

@@ -61,9 +61,8 @@ struct CopySet
 /** Owns the copy sets and routes, renders and mixes them.
 
     Threads: process runs on the audio thread and takes no lock, waits for nothing and
-    allocates nothing of its own. Every other operation belongs to the message thread, or to
-    a host thread that has locked the message manager first (so that the message thread,
-    the only other place that deletes sets, is parked meanwhile).
+    allocates nothing of its own. Every other operation belongs to the message thread: the
+    copies are called there, and sets are deleted only there.
 */
 class SynthCopyEngine
 {
@@ -86,6 +85,9 @@ public:
         engine is prepared, appends it and publishes it to the audio thread.
     */
     void installCopies (std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances);
+
+    /** Deletes every set; the audio thread must not be processing. */
+    void clear();
 
     /** Deletes every set but the newest once the audio thread has taken the newest. */
     void collectRetiredSets();

@@ -77,6 +77,6 @@ inline int numCopies (DremHostProcessor& p)
 inline bool loadAndWait (DremHostProcessor& p, TestInstrumentKind kind = TestInstrumentKind::stereo)
 {
     p.loadSynth (TestPluginFormat::describe (kind));
-    return pumpUntil ([&] { return p.status.contains ("cop"); });
+    return pumpUntil ([&] { return p.status.contains ("cop") || p.status.contains ("kopya"); });
 }
 }

@@ -1,0 +1,371 @@
+// The saved state: its framing and attributes, round trips, and hostile or broken blocks.
+#include "MtsStandIn.h"
+#include "ProcessorFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+using namespace proctest;
+using ::testing::HasSubstr;
+
+namespace
+{
+juce::MemoryBlock saveState (DremHostProcessor& p)
+{
+    juce::MemoryBlock b;
+    p.getStateInformation (b);
+    return b;
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (DremHostProcessor& p)
+{
+    const auto b = saveState (p);
+    return juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+}
+
+juce::MemoryBlock frame (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock b;
+    juce::AudioProcessor::copyXmlToBinary (xml, b);
+    return b;
+}
+
+void restore (DremHostProcessor& p, const juce::MemoryBlock& b) { p.setStateInformation (b.getData(), (int) b.getSize()); }
+
+juce::XmlElement stateWith (std::initializer_list<std::pair<const char*, juce::var>> attributes)
+{
+    juce::ValueTree t ("DremHost");
+    for (auto& [k, v] : attributes)
+        t.setProperty (k, v, nullptr);
+    return *t.createXml();
+}
+
+juce::String descriptionXml (TestInstrumentKind kind)
+{
+    return TestPluginFormat::describe (kind).createXml()->toString();
+}
+
+juce::String soundOf (float level, double bend)
+{
+    TestInstrument t;
+    t.level = level;
+    t.bendRange = bend;
+    juce::MemoryBlock b;
+    t.getStateInformation (b);
+    return b.toBase64Encoding();
+}
+
+/** The fields a restore may change, for "nothing changed" checks. */
+auto snapshot (DremHostProcessor& p)
+{
+    return std::make_tuple (p.makamIndex, p.tonic, p.sclName, p.sclText, p.voices, p.bendRange, p.mtsMaster,
+                            p.turkish, p.generation, p.synthDescription.has_value(), p.keyOffsets);
+}
+
+//==============================================================================
+TEST (HostState, NewInstanceSavesItsDefaultsWithoutSynth)
+{
+    DremHostProcessor p;
+    const auto b = saveState (p);
+    ASSERT_GT (b.getSize(), 9u);
+    EXPECT_EQ (juce::String (static_cast<const char*> (b.getData()), 4), "VC2!");
+    EXPECT_EQ (static_cast<const char*> (b.getData())[b.getSize() - 1], 0);
+
+    auto xml = savedXml (p);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "DremHost");
+    EXPECT_EQ (xml->getStringAttribute ("makam"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("tonic"), "0");
+    EXPECT_TRUE (xml->hasAttribute ("scl"));
+    EXPECT_EQ (xml->getStringAttribute ("scl"), "");
+    EXPECT_EQ (xml->getStringAttribute ("sclName"), "");
+    EXPECT_EQ (xml->getStringAttribute ("voices"), "8");
+    EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("bend"), 2.0);
+    EXPECT_EQ (xml->getStringAttribute ("mts"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("lang"), "en");
+    EXPECT_FALSE (xml->hasAttribute ("synth"));
+    EXPECT_FALSE (xml->hasAttribute ("synthState"));
+    EXPECT_EQ (xml->getNumChildElements(), 0);
+}
+
+TEST (HostState, RoundTripRestoresEveryAttributeAndTheSoundIntoEveryCopy)
+{
+    auto a = makeProcessor();
+    a->setMakam (5);
+    a->setTonic (7);
+    a->setVoices (3);
+    a->setBendRange (12.5);
+    a->turkish = true;
+    ASSERT_TRUE (loadAndWait (*a));
+    copyOf (*a, 0).level = 0.3f;
+    copyOf (*a, 0).bendRange = 7.0;
+    const auto saved = saveState (*a);
+
+    auto b = makeProcessor();
+    restore (*b, saved);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*b) == 3; })) << b->status << " gen " << b->generation;
+
+    EXPECT_EQ (b->makamIndex, 5);
+    EXPECT_EQ (b->tonic, 7);
+    EXPECT_EQ (b->voices, 3);
+    EXPECT_EQ (b->bendRange, 12.5);
+    EXPECT_EQ (b->engine.bendRange.load(), 12.5);
+    EXPECT_TRUE (b->turkish);
+    EXPECT_FALSE (b->mtsMaster);
+    EXPECT_EQ (b->keyOffsets, a->keyOffsets);
+    ASSERT_TRUE (b->synthDescription.has_value());
+    EXPECT_TRUE (b->synthDescription->isDuplicateOf (*a->synthDescription));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (copyOf (*b, i).level, 0.3f) << i;
+        EXPECT_EQ (copyOf (*b, i).bendRange, 7.0) << i;
+    }
+    EXPECT_EQ (saveState (*b), saved);
+}
+
+TEST (HostState, ScalaScaleRoundTripsAndWinsOverTheMakam)
+{
+    DremHostProcessor a;
+    a.setTonic (4);
+    juce::TemporaryFile tmp;
+    const auto file = tmp.getFile().getSiblingFile ("Seven.scl");
+    file.replaceWithText ("! Seven.scl\nseven\n7\n150.0\n300.0\n500.0\n700.0\n850.0\n1000.0\n2/1\n");
+    ASSERT_TRUE (a.loadScl (file));
+    file.deleteFile();
+
+    auto xml = savedXml (a);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("makam"), "-1");
+    xml->setAttribute ("makam", 7); // ignored while "scl" holds a scale
+
+    DremHostProcessor b;
+    restore (b, frame (*xml));
+    EXPECT_EQ (b.makamIndex, -1);
+    EXPECT_EQ (b.sclName, "Seven");
+    EXPECT_EQ (b.sclText, a.sclText);
+    EXPECT_EQ (b.keyOffsets, a.keyOffsets);
+}
+
+TEST (HostState, AttributesAreClampedAndMissingOnesTakeDefaults)
+{
+    struct Case
+    {
+        juce::XmlElement xml;
+        int makam, tonic, voices;
+        double bend;
+    };
+    const Case cases[] = {
+        { stateWith ({ { "voices", 0 }, { "bend", 500.0 }, { "makam", 99 }, { "tonic", 14 } }), 24, 11, 1, 96.0 },
+        { stateWith ({ { "voices", 40 }, { "bend", 0.0 }, { "makam", -3 }, { "tonic", -1 } }), 0, 0, 16, 0.01 },
+        { stateWith ({ { "lang", "tr" } }), 0, 0, 8, 2.0 },
+        { stateWith ({ { "voices", "many" }, { "bend", "wide" } }), 0, 0, 1, 0.01 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DremHostProcessor p;
+        p.setVoices (5);
+        p.setBendRange (3.0);
+        restore (p, frame (c.xml));
+        EXPECT_EQ (p.makamIndex, c.makam) << c.xml.toString();
+        EXPECT_EQ (p.tonic, c.tonic) << c.xml.toString();
+        EXPECT_EQ (p.voices, c.voices) << c.xml.toString();
+        EXPECT_EQ (p.bendRange, c.bend) << c.xml.toString();
+        EXPECT_EQ (p.turkish, c.xml.getStringAttribute ("lang") == "tr");
+    }
+}
+
+TEST (HostState, MalformedOrTruncatedBlocksChangeNothing)
+{
+    const auto good = frame (stateWith ({ { "makam", 3 }, { "voices", 2 } }));
+    auto withLength = [&] (juce::uint32 n)
+    {
+        auto b = good;
+        static_cast<juce::uint8*> (b.getData())[4] = (juce::uint8) n;
+        static_cast<juce::uint8*> (b.getData())[5] = (juce::uint8) (n >> 8);
+        static_cast<juce::uint8*> (b.getData())[6] = (juce::uint8) (n >> 16);
+        static_cast<juce::uint8*> (b.getData())[7] = (juce::uint8) (n >> 24);
+        return b;
+    };
+    auto otherMagic = good;
+    static_cast<char*> (otherMagic.getData())[0] = 'X';
+    const juce::MemoryBlock truncatedText (good.getData(), good.getSize() / 2);
+    const juce::MemoryBlock eightBytes (good.getData(), 8);
+    const juce::String notXml ("VC2!\x05\x00\x00\x00hello");
+
+    const juce::MemoryBlock blocks[] = {
+        {}, eightBytes, otherMagic, withLength (0), withLength (0x80000010u), truncatedText,
+        juce::MemoryBlock (notXml.toRawUTF8(), 13), frame (juce::XmlElement ("Other"))
+    };
+
+    auto p = makeProcessor();
+    p->setMakam (6);
+    ASSERT_TRUE (loadAndWait (*p));
+    const auto before = snapshot (*p);
+    auto* playing = p->engine.newestSet();
+
+    int i = 0;
+    for (const auto& b : blocks)
+    {
+        restore (*p, b);
+        pumpFor (10);
+        if (i < 7)
+        {
+            EXPECT_EQ (snapshot (*p), before) << "block " << i;
+        }
+        ++i;
+    }
+    EXPECT_EQ (p->engine.newestSet(), playing);
+
+    // A length field larger than the block is cut to the block's end.
+    DremHostProcessor q;
+    restore (q, withLength ((juce::uint32) good.getSize() * 4));
+    EXPECT_EQ (q.makamIndex, 3);
+    EXPECT_EQ (q.voices, 2);
+}
+
+TEST (HostState, HostileSynthStateCountsAsEmpty)
+{
+    const char* hostile[] = { "99999999999999.AAAA", "-5.AAAA", "4294967296.AAAA", "100.AAAA", "12", ".AAAA", "1e9.AAAA" };
+
+    for (const char* text : hostile)
+    {
+        auto p = makeProcessor();
+        p->setVoices (2);
+        restore (*p, frame (stateWith ({ { "voices", 2 }, { "synth", descriptionXml (TestInstrumentKind::stereo) }, { "synthState", text } })));
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 2; })) << text;
+        EXPECT_EQ (copyOf (*p, 0).level, TestInstrument().level) << text;
+        EXPECT_EQ (copyOf (*p, 1).level, TestInstrument().level) << text;
+    }
+}
+
+TEST (HostState, StateNamingNoSynthClearsTheChoiceButKeepsThePlayingCopies)
+{
+    const juce::XmlElement states[] = {
+        stateWith ({ { "makam", 2 } }),
+        stateWith ({ { "makam", 2 }, { "synth", "<not a description" } }),
+        stateWith ({ { "makam", 2 }, { "synth", "<?xml version=\"1.0\"?><OTHER/>" } }),
+    };
+
+    for (const auto& s : states)
+    {
+        auto p = makeProcessor();
+        ASSERT_TRUE (loadAndWait (*p));
+        auto* playing = p->engine.newestSet();
+        const int gen = p->generation;
+
+        restore (*p, frame (s));
+        EXPECT_FALSE (p->synthDescription.has_value());
+        EXPECT_EQ (p->makamIndex, 2);
+        EXPECT_EQ (p->generation, gen);
+        EXPECT_EQ (p->engine.newestSet(), playing);
+
+        auto xml = savedXml (*p);
+        EXPECT_FALSE (xml->hasAttribute ("synth"));
+        EXPECT_FALSE (xml->hasAttribute ("synthState")) << "no sound without its synth";
+    }
+}
+
+TEST (HostState, RestoredEffectIsRefusedLikeAChosenOne)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    auto* playing = p->engine.newestSet();
+    const auto fx = TestPluginFormat::describe (TestInstrumentKind::effect);
+
+    restore (*p, frame (stateWith ({ { "synth", descriptionXml (TestInstrumentKind::effect) }, { "synthState", soundOf (0.5f, 3.0) } })));
+    pumpFor (50);
+
+    EXPECT_EQ (p->status, fx.name + " is not an instrument");
+    ASSERT_TRUE (p->synthDescription.has_value());
+    EXPECT_EQ (p->synthDescription->name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+    EXPECT_EQ (p->engine.newestSet(), playing);
+}
+
+TEST (HostState, SavedWhileANewSynthLoadsNeverPairsItWithTheOldSound)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.4f;
+
+    p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::delayed));
+    auto loading = savedXml (*p);
+    EXPECT_THAT (loading->getStringAttribute ("synth").toStdString(), HasSubstr ("delayed"));
+    EXPECT_FALSE (loading->hasAttribute ("synthState")) << "the stereo synth's sound is not the delayed synth's";
+
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 8 && copyOf (*p, 0).kind == TestInstrumentKind::delayed; }));
+    auto loaded = savedXml (*p);
+    EXPECT_EQ (loaded->getStringAttribute ("synthState"), soundOf (TestInstrument().level, 2.0));
+}
+
+TEST (HostState, RestoredSynthThatFailsKeepsItsDescriptionAndSound)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    const auto sound = soundOf (0.6f, 5.0);
+
+    restore (*p, frame (stateWith ({ { "synth", descriptionXml (TestInstrumentKind::failing) }, { "synthState", sound } })));
+    ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
+
+    auto xml = savedXml (*p);
+    EXPECT_EQ (xml->getStringAttribute ("synth"), descriptionXml (TestInstrumentKind::failing));
+    EXPECT_EQ (xml->getStringAttribute ("synthState"), sound);
+}
+
+TEST (HostState, RestoreFromAnotherThreadTakesEffectOnTheMessageThread)
+{
+    const auto state = frame (stateWith ({ { "makam", 9 }, { "tonic", 3 } }));
+    {
+        DremHostProcessor p;
+        std::thread ([&] { restore (p, state); }).join();
+        EXPECT_EQ (p.makamIndex, 0) << "not before the message thread runs it";
+        ASSERT_TRUE (pumpUntil ([&] { return p.makamIndex == 9; }));
+        EXPECT_EQ (p.tonic, 3);
+    }
+    {
+        auto p = std::make_unique<DremHostProcessor>();
+        std::thread ([&] { restore (*p, state); }).join();
+        p.reset();
+        pumpFor (50); // the posted restore finds the processor gone and does nothing
+    }
+}
+
+TEST (HostState, HostThreadCallsWorkWhileTheMessageThreadRuns)
+{
+    auto p = makeProcessor();
+    p->setVoices (2);
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.7f;
+
+    std::atomic<bool> done { false };
+    juce::MemoryBlock saved;
+    std::thread host ([&]
+    {
+        p->prepareToPlay (44100.0, 128);
+        p->getStateInformation (saved);
+        p->releaseResources();
+        p->prepareToPlay (48000.0, 256);
+        done = true;
+    });
+    const bool finished = pumpUntil ([&] { p->timerCallback(); return done.load(); }, 10000);
+    host.join();
+
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (copyOf (*p, 1).getSampleRate(), 48000.0);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("synthState"), soundOf (0.7f, 2.0));
+}
+
+TEST (HostState, MasterModeStateWithoutMtsEspRestoresPerVoiceCopies)
+{
+    MtsStandIn standIn (MtsStandIn::Library::missing);
+    auto p = makeProcessor();
+    restore (*p, frame (stateWith ({ { "mts", true }, { "voices", 3 }, { "synth", descriptionXml (TestInstrumentKind::stereo) } })));
+
+    EXPECT_FALSE (p->mtsMaster);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 3; }));
+    EXPECT_TRUE (p->engine.perVoiceMode.load());
+}
+}
