@@ -22,7 +22,14 @@ SynthWindow::SynthWindow (const juce::String& title, juce::Component* editor, st
     setVisible (true);
 }
 
-SynthWindow::~SynthWindow() { clearContentComponent(); }
+SynthWindow::~SynthWindow()
+{
+    // The copy must forget its editor before the editor goes, as JUCE's hosts do.
+    if (auto* ed = dynamic_cast<juce::AudioProcessorEditor*> (getContentComponent()))
+        ed->processor.editorBeingDeleted (ed);
+
+    clearContentComponent();
+}
 
 void SynthWindow::closeButtonPressed()
 {

@@ -304,6 +304,18 @@ TEST (HostSynth, SyncGivesCopyZerosSoundToEveryCopy)
     }
 }
 
+TEST (HostSynth, SynthWithoutEditorGetsNoWindow)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p, TestInstrumentKind::noEditor));
+    p->openSynthEditor();
+    EXPECT_EQ (p->synthWindow, nullptr);
+    EXPECT_EQ (p->status, "This synth has no editor");
+    p->turkish = true;
+    p->openSynthEditor();
+    EXPECT_EQ (p->status, utf8 ("Bu synth'in editörü yok"));
+}
+
 TEST (HostSynth, ProcessBlockPlaysEachNoteOnItsOwnCopyWithTheTuningsBend)
 {
     auto p = makeProcessor();
