@@ -102,6 +102,13 @@ public:
     /** Deletes the synth window, copying copy 0's sound to the others when sync is true. */
     void closeSynthEditor (bool sync);
 
+    //==============================================================================
+    /** Measures the chosen synth's real bend range with a test note on a separate instance
+        of it (copy 0's sound) and stores it; reports in status. Blocks the message thread
+        for the measurement (about 4.5 s of audio rendered offline). Without a synth nothing.
+    */
+    void autoCalibrate();
+
     /** Restores a parsed state; message thread. */
     void applyState (const juce::ValueTree& tree, std::optional<juce::PluginDescription> synth,
                      const juce::MemoryBlock& synthState);
