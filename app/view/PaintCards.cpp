@@ -1,0 +1,326 @@
+// Painting: the tab row, the scrolling card row with its arrows, and the karar row.
+
+#include "ViewPaint.h"
+
+#include "PaintText.h"
+#include "TuningNames.h"
+#include "ViewFormat.h"
+
+#include <Brand.h>
+#include <DremLookAndFeel.h>
+
+#include <cmath>
+
+namespace
+{
+    /** What one card shows. */
+    struct CardFace
+    {
+        juce::String name, detail;
+        const double* cents = nullptr;   // 12 values above the tonic; null for the Scala card
+        int plainMarks = 0;              // the Scala card's marks
+        bool deletable = false;          // a preset entry with a file
+    };
+
+    CardFace faceOf (const ViewPaintState& s, const PaintCardItem& item)
+    {
+        CardFace f;
+
+        if (item.kind == PaintCardItem::makam)
+        {
+            const auto& makams = builtInMakams();
+
+            if (item.index < 0 || item.index >= (int) makams.size())
+                return f;
+
+            f.name = makamDisplayName (item.index, s.language);
+            f.detail = item.index < 25 ? s.text ("onKarar", noteName (makamNameTable[item.index].defaultKarar, s.language))
+                                       : familyLabel (item.index, s.language);
+            f.cents = makams[(size_t) item.index].cents;
+        }
+        else if (item.kind == PaintCardItem::scala)
+        {
+            const auto& src = s.tuning->source;
+            f.name = src.sclName;
+            f.detail = s.text ("sclRoot", juce::String ((int) src.sclDegrees.size()));
+            f.plainMarks = juce::jmin ((int) src.sclDegrees.size(), 12);
+        }
+        else if (s.presets != nullptr && item.index >= 0 && item.index < (int) s.presets->size())
+        {
+            const auto& e = (*s.presets)[(size_t) item.index];
+            f.name = e.name;
+            f.detail = e.base.isNotEmpty() ? e.base + separatorDot() + noteName (e.karar, s.language)
+                                           : noteName (e.karar, s.language);
+            f.cents = e.cents;
+            f.deletable = e.file != juce::File();
+        }
+
+        return f;
+    }
+
+    void paintMiniGauge (juce::Graphics& g, const CardFace& f, juce::Rectangle<float> strip, float l)
+    {
+        const float pitch = 112.0f / 12.0f;
+        const float cy = strip.getCentreY();
+        const auto accent = palette::accent.interpolatedWith (palette::accentHi, l);
+
+        for (int k = 0; k < 12; ++k)
+        {
+            const float x = ((float) k + 0.5f) * pitch + strip.getX() - 0.75f;
+            float h = 0.0f, offset = 0.0f;
+            juce::Colour c;
+
+            if (f.cents == nullptr)
+            {
+                if (k >= f.plainMarks)
+                    continue;
+
+                c = accent;
+                h = 6.0f;
+            }
+            else
+            {
+                const double v = f.cents[k];
+
+                if (std::isnan (v))
+                {
+                    c = palette::faint.withAlpha (0.4f);
+                    h = 2.0f;
+                }
+                else if (std::abs (v - 100.0 * k) <= 0.005)
+                {
+                    c = palette::text.withAlpha (0.28f + 0.3f * l);
+                    h = 4.0f;
+                }
+                else
+                {
+                    c = accent;
+                    h = 7.0f;
+                    offset = juce::jlimit (-3.0f, 3.0f, (float) ((v - 100.0 * k) / -50.0 * 3.0));
+                }
+            }
+
+            g.setColour (c);
+            g.fillRoundedRectangle (x, cy + offset - h / 2.0f, 1.5f, h, 0.75f);
+        }
+    }
+
+    void paintCard (juce::Graphics& g, const ViewPaintState& s, const CardFace& f, int j, float l)
+    {
+        const auto R = s.cardRow.toFloat();
+        const float cx = cardGeometry::cardRect (s.cardRow, s.cardScroll, j).getX();
+
+        const float avail = juce::jmax (R.getHeight() - 18.0f, 0.0f);
+        const float gh = juce::jmin (avail, 12.0f);
+        const float nh = juce::jmin (avail - gh, 19.0f);
+        const float dh = juce::jmin (avail - gh - nh, 15.0f);
+
+        paintMiniGauge (g, f, { cx + 12.0f, R.getY() + 9.0f + avail - gh, 112.0f, gh }, l);
+
+        const bool showDelete = f.deletable && j == s.hoverCard;
+
+        g.setColour (palette::text);
+        g.setFont (makeFont (14.0f, SemiBold));
+        painttext::fitted (g, f.name, { cx + 12.0f, R.getY() + 9.0f, showDelete ? 112.0f - 18.0f : 112.0f, nh },
+                           juce::Justification::centredLeft, 1, 0.8f);
+
+        g.setColour (palette::faint.interpolatedWith (palette::accentHi, l));
+        g.setFont (makeFont (11.0f, Regular));
+        painttext::fitted (g, f.detail, { cx + 12.0f, R.getY() + 9.0f + nh, 112.0f, dh },
+                           juce::Justification::centredLeft, 1, 0.9f);
+
+        if (showDelete)
+        {
+            const juce::Point<float> c (cx + 121.0f, R.getY() + 15.0f);
+            const auto cross = cardGeometry::deleteCrossRect (s.cardRow, s.cardScroll, j);
+            const bool hot = s.mouseInside (cross);
+
+            if (hot)
+            {
+                g.setColour (palette::error.withAlpha (0.16f));
+                g.fillEllipse (cross);
+            }
+
+            g.setColour (hot ? palette::error : palette::muted);
+            g.drawLine (c.x - 3.5f, c.y - 3.5f, c.x + 3.5f, c.y + 3.5f, 1.3f);
+            g.drawLine (c.x - 3.5f, c.y + 3.5f, c.x + 3.5f, c.y - 3.5f, 1.3f);
+        }
+    }
+
+    void paintCardRow (juce::Graphics& g, const ViewPaintState& s)
+    {
+        const auto R = s.cardRow.toFloat();
+        const float scroll = s.cardScroll;
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<float> (R.getX() - 4.0f, R.getY() - 8.0f, R.getWidth() + 8.0f, R.getHeight() + 16.0f)
+                                .getSmallestIntegerContainer());
+
+        const float p = easeOutCubic (s.tabChangeProgress);
+        const bool layered = p < 1.0f;
+
+        if (layered)
+        {
+            g.beginTransparencyLayer (p);
+            g.addTransform (juce::AffineTransform::translation (0.0f, (1.0f - p) * 6.0f));
+        }
+
+        if (s.cards.empty())
+        {
+            juce::Path box;
+            box.addRoundedRectangle (painttext::nonNegative (R.getX() + 1.0f, R.getY() + 1.0f, R.getWidth() - 2.0f, R.getHeight() - 2.0f), 12.0f);
+            const float dashes[] = { 5.0f, 5.0f };
+            juce::Path dashed;
+            juce::PathStrokeType (1.0f).createDashedStroke (dashed, box, dashes, 2);
+            g.setColour (palette::line);
+            g.fillPath (dashed);
+
+            g.setColour (palette::muted);
+            g.setFont (makeFont (12.0f, Regular));
+            painttext::fitted (g, s.text ("noPresets"),
+                               painttext::nonNegative (R.getX() + 16.0f, R.getY() + 4.0f, R.getWidth() - 32.0f, R.getHeight() - 8.0f),
+                               juce::Justification::centred, 2, 0.0f);
+        }
+
+        auto visible = [&] (int j)
+        {
+            const auto c = cardGeometry::cardRect (s.cardRow, scroll, j);
+            return c.getRight() > R.getX() - 8.0f && c.getX() < R.getRight() + 8.0f;
+        };
+
+        const int n = (int) s.cards.size();
+
+        for (int j = 0; j < n; ++j)
+        {
+            if (! visible (j))
+                continue;
+
+            const float h = j < (int) s.cardHighlights.size() ? s.cardHighlights[(size_t) j] : 0.0f;
+            g.setColour (palette::card.interpolatedWith (palette::cardHi, 0.7f * h));
+            g.fillRoundedRectangle (cardGeometry::cardRect (s.cardRow, scroll, j), 12.0f);
+        }
+
+        const int sel = selectedCardIndex (s);
+        const float m = s.cardMarkerX, f = s.selectionFade;
+
+        if (m >= 0.0f && f > 0.001f)
+        {
+            g.setColour (palette::cardHi.withAlpha (f));
+            g.fillRoundedRectangle (R.getX() + m - scroll, R.getY(), 136.0f, R.getHeight(), 12.0f);
+            g.setColour (palette::accent.withAlpha (0.7f * f));
+            g.drawRoundedRectangle (R.getX() + m - scroll + 0.5f, R.getY() + 0.5f, 135.0f, R.getHeight() - 1.0f, 12.0f, 1.0f);
+        }
+
+        for (int j = 0; j < n; ++j)
+            if (visible (j))
+                paintCard (g, s, faceOf (s, s.cards[(size_t) j]), j, j == sel ? f : 0.0f);
+
+        if (layered)
+            g.endTransparencyLayer();
+    }
+
+    void paintScrollArrow (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> A, bool left)
+    {
+        const bool hot = s.mouseInside (A);
+        juce::Path p;
+        p.addEllipse (A);
+        drawSmallShadow (g, p);
+        g.setColour (palette::cardHi.brighter (hot ? 0.3f : 0.12f));
+        g.fillPath (p);
+        g.setColour (palette::lineFaint);
+        g.strokePath (p, juce::PathStrokeType (1.0f));
+        paintChevron (g, A.getCentre(), left, hot ? palette::text : palette::muted);
+    }
+}
+
+//==============================================================================
+void paintTabsAndCards (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted)
+{
+    const char* const tabKeys[] = { "tabTr", "tabAr", "tabMine" };
+    g.setFont (makeFont (13.0f, Medium));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& T = s.tabRects[(size_t) i];
+        const float w = s.underlineX >= 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f - std::abs (s.underlineX - T.getX()) / juce::jmax (T.getWidth(), 1.0f))
+                                             : (i == s.currentTab ? 1.0f : 0.0f);
+        g.setColour ((s.hovered (T) ? palette::text : palette::muted).interpolatedWith (palette::text, w));
+        painttext::draw (g, s.text (tabKeys[i]), T, juce::Justification::centred);
+    }
+
+    if (s.underlineX >= 0.0f)
+    {
+        g.setColour (palette::text);
+        g.fillRoundedRectangle (s.underlineX + 10.0f, s.tabRects[0].getBottom() - 2.0f, s.underlineWidth - 20.0f, 1.5f, 0.75f);
+    }
+
+    paintCardRow (g, s);
+
+    const auto R = s.cardRow.toFloat();
+    const float maxScroll = cardGeometry::maxScroll (s.cardRow, (int) s.cards.size());
+    painted.scrollLeftRect = s.cardScrollTarget > 0.5f ? juce::Rectangle<float> (R.getX() + 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
+                                                       : juce::Rectangle<float>();
+    painted.scrollRightRect = s.cardScrollTarget < maxScroll - 0.5f ? juce::Rectangle<float> (R.getRight() - 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
+                                                                    : juce::Rectangle<float>();
+
+    if (! painted.scrollLeftRect.isEmpty())
+        paintScrollArrow (g, s, painted.scrollLeftRect, true);
+
+    if (! painted.scrollRightRect.isEmpty())
+        paintScrollArrow (g, s, painted.scrollRightRect, false);
+}
+
+//==============================================================================
+void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
+{
+    const auto K = s.kararRow.toFloat();
+    const float q = (float) s.kararSquares[0].getWidth();
+    const float dim = s.isScala() ? 0.4f : 1.0f;
+    const int karar = s.tuning->karar;
+
+    g.setColour (palette::muted);
+    g.setFont (makeFont (12.0f, Medium));
+    painttext::draw (g, s.text ("karar"), { K.getX(), K.getY(), 64.0f, K.getHeight() }, juce::Justification::centredLeft);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const float h = s.kararHover[(size_t) i];
+
+        if (h > 0.001f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.07f * h));
+            g.fillEllipse (s.kararSquares[(size_t) i].toFloat());
+        }
+    }
+
+    const float mx = s.kararMarkerX;
+
+    if (mx >= 0.0f)
+    {
+        g.setColour (palette::accent.withMultipliedAlpha (dim));
+        g.fillEllipse (mx - q / 2.0f, K.getCentreY() - q / 2.0f, q, q);
+    }
+
+    const auto regular = makeFont (12.0f, Medium), bold = makeFont (12.0f, SemiBold);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto Q = s.kararSquares[(size_t) i].toFloat();
+        const float w = mx >= 0.0f ? juce::jmax (0.0f, 1.0f - std::abs (mx - Q.getCentreX()) / q)
+                                   : (i == karar ? 1.0f : 0.0f);
+        const auto colour = (isBlackKey (i) ? palette::faint : palette::muted)
+                                .interpolatedWith (palette::text, s.kararHover[(size_t) i])
+                                .interpolatedWith (palette::bg, w)
+                                .withMultipliedAlpha (dim);
+        g.setColour (colour);
+        g.setFont (i == karar ? bold : regular);
+        painttext::draw (g, noteName (i, "en"), Q.translated (0.0f, 0.5f), juce::Justification::centred);
+    }
+
+    const float x = (float) s.kararSquares[11].getRight() + 16.0f;
+    g.setColour (palette::faint);
+    g.setFont (makeFont (11.0f, Regular));
+    painttext::fitted (g, s.text (s.isScala() ? "sclHint" : "kararHint"),
+                       painttext::nonNegative (x, K.getY(), K.getRight() - x, K.getHeight()),
+                       juce::Justification::centredRight, 1, 0.9f);
+}

@@ -1,0 +1,152 @@
+// Painting: the order of the sections and the pieces they share.
+
+#include "ViewPaint.h"
+
+#include "PaintText.h"
+#include "UiText.h"
+
+#include <Brand.h>
+#include <DremLookAndFeel.h>
+
+#include <cmath>
+
+juce::String ViewPaintState::text (const char* key) const
+{
+    return uiText (language, key);
+}
+
+juce::String ViewPaintState::text (const char* key, const juce::String& arg) const
+{
+    return uiText (language, key, arg);
+}
+
+void painttext::fitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
+                        juce::Justification j, int maxLines, float minScale)
+{
+    const auto x = (int) std::lround (r.getX()), y = (int) std::lround (r.getY());
+    const auto w = (int) std::lround (r.getWidth()), h = (int) std::lround (r.getHeight());
+    g.drawFittedText (text, x, y, w, h, j, maxLines, minScale);
+}
+
+//==============================================================================
+void paintView (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted, ToastCache& toast)
+{
+    paintSections (g, s, painted);
+
+    // The snapshot must not overwrite what this frame records.
+    paintStatusToast (g, s, toast, [&s] (juce::Graphics& sg)
+    {
+        PaintedRects scratch;
+        paintSections (sg, s, scratch);
+    });
+
+    if (s.dragOver)
+        paintDropOverlay (g, s);
+}
+
+void paintSections (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted)
+{
+    paintBackground (g, s);
+    paintHeader (g, s);
+    paintTabsAndCards (g, s, painted);
+    paintKararRow (g, s);
+    paintKeyboard (g, s);
+    paintNotePanel (g, s);
+    paintFooter (g, s, painted);
+}
+
+void paintBackground (juce::Graphics& g, const ViewPaintState& s)
+{
+    if (s.background.isValid())
+        g.drawImageAt (s.background, 0, 0);
+    else
+        g.fillAll (palette::bg);
+}
+
+//==============================================================================
+void paintPanel (juce::Graphics& g, juce::Rectangle<float> group, juce::Rectangle<float> thumb)
+{
+    g.setColour (palette::line);
+    g.drawRoundedRectangle (group.expanded (2.5f), 8.0f, 1.0f);
+
+    if (thumb.getWidth() > 0.0f)
+    {
+        juce::Path p;
+        p.addRoundedRectangle (thumb, 6.0f);
+        drawSmallShadow (g, p);
+        g.setColour (palette::cardHi.brighter (0.12f));
+        g.fillPath (p);
+    }
+}
+
+void paintChevron (juce::Graphics& g, juce::Point<float> c, bool pointsLeft, juce::Colour colour)
+{
+    const float d = pointsLeft ? 2.5f : -2.5f;
+    juce::Path p;
+    p.startNewSubPath (c.x + d, c.y - 5.0f);
+    p.lineTo (c.x - d, c.y);
+    p.lineTo (c.x + d, c.y + 5.0f);
+    g.setColour (colour);
+    g.strokePath (p, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+float overlapWeight (float tx, float tw, juce::Rectangle<float> r)
+{
+    const float covered = juce::jmin (tx + tw, r.getRight()) - juce::jmax (tx, r.getX());
+    return juce::jlimit (0.0f, 1.0f, covered / juce::jmax (r.getWidth(), 1.0f));
+}
+
+float easeOutCubic (float t)
+{
+    const float c = 1.0f - juce::jlimit (0.0f, 1.0f, t);
+    return 1.0f - c * c * c;
+}
+
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement ga;
+    ga.addLineOfText (font, text, 0.0f, 0.0f);
+    return ga.getBoundingBox (0, -1, true).getWidth();
+}
+
+//==============================================================================
+juce::Rectangle<float> cardGeometry::cardRect (juce::Rectangle<int> row, float scroll, int i)
+{
+    return { (float) row.getX() + pitch * (float) i - scroll, (float) row.getY(), width, (float) row.getHeight() };
+}
+
+juce::Rectangle<float> cardGeometry::deleteCrossRect (juce::Rectangle<int> row, float scroll, int i)
+{
+    return { cardRect (row, scroll, i).getX() + 111.0f, (float) row.getY() + 5.0f, 20.0f, 20.0f };
+}
+
+float cardGeometry::maxScroll (juce::Rectangle<int> row, int cardCount)
+{
+    return juce::jmax (0.0f, pitch * (float) cardCount - 8.0f - (float) row.getWidth());
+}
+
+int selectedCardIndex (const ViewPaintState& s)
+{
+    const auto& src = s.tuning->source;
+
+    for (size_t i = 0; i < s.cards.size(); ++i)
+    {
+        const auto& c = s.cards[i];
+
+        if (c.kind != (int) src.kind)
+            continue;
+
+        if (c.kind == PaintCardItem::scala)
+            return (int) i;
+
+        if (c.kind == PaintCardItem::makam && c.index == src.makamIndex)
+            return (int) i;
+
+        if (c.kind == PaintCardItem::preset && s.presets != nullptr
+            && c.index >= 0 && c.index < (int) s.presets->size()
+            && (*s.presets)[(size_t) c.index].file == src.presetFile)
+            return (int) i;
+    }
+
+    return -1;
+}

@@ -1,0 +1,152 @@
+// Painting: the status toast over a blurred copy of the view, and the drop overlay.
+
+#include "ViewPaint.h"
+
+#include "PaintText.h"
+
+#include <Brand.h>
+#include <DremLookAndFeel.h>
+
+#include <cmath>
+
+namespace
+{
+    constexpr float toastLife = 2.8f, toastHeight = 36.0f;
+
+    // Reach of drawLargeShadow around the shape: its radius and offset, plus the pixel that
+    // juce::DropShadow adds.
+    constexpr int shadowReach = 29, shadowDrop = 10;
+
+    void makeSnapshot (ToastCache& cache, const ViewPaintState& s, float x, float W,
+                       const std::function<void (juce::Graphics&)>& sections)
+    {
+        const float top = (float) s.footerArea.getY() - 63.0f;
+        auto area = juce::Rectangle<float> (x - 14.0f, top, W + 28.0f, 72.0f).getSmallestIntegerContainer()
+                        .getIntersection ({ 0, 0, s.width, s.height });
+
+        if (area.isEmpty())
+            area = {};
+
+        const int w = juce::jmax (1, area.getWidth()), h = juce::jmax (1, area.getHeight());
+        juce::Image sharp (juce::Image::ARGB, w, h, true);
+
+        if (! area.isEmpty())
+        {
+            juce::Graphics sg (sharp);
+            sg.setOrigin (-area.getPosition());
+            sections (sg);
+        }
+
+        juce::Image blurred (juce::Image::ARGB, w, h, true);
+        juce::ImageConvolutionKernel kernel (15);
+        kernel.createGaussianBlur (5.0f);
+        kernel.applyToImage (blurred, sharp, { 0, 0, w, h });
+
+        cache.snapshot = blurred;
+        cache.snapshotOrigin = area.getPosition();
+    }
+
+    void makeShadow (ToastCache& cache, float W)
+    {
+        const int w = (int) std::ceil (W) + 2 * shadowReach;
+        const int h = (int) toastHeight + 2 * shadowReach + shadowDrop;
+        juce::Image img (juce::Image::ARGB, w, h, true);
+
+        {
+            juce::Graphics sg (img);
+            juce::Path p;
+            p.addRoundedRectangle ((float) shadowReach, (float) shadowReach, W, toastHeight, 10.0f);
+            drawLargeShadow (sg, p);
+        }
+
+        cache.shadow = img;
+        cache.shadowOrigin = { (float) -shadowReach, (float) -shadowReach };
+        cache.shadowWidth = W;
+    }
+}
+
+//==============================================================================
+void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, ToastCache& cache,
+                       const std::function<void (juce::Graphics&)>& sections)
+{
+    const float e = (float) (s.animClock - s.statusTime);
+    const float alpha = juce::jlimit (0.0f, 1.0f, juce::jmin ((toastLife - e) / 0.22f, e / 0.18f));
+
+    if (alpha <= 0.0f || s.statusText.isEmpty())
+        return;
+
+    const auto font = makeFont (12.5f, Medium);
+    const float W = juce::jmin (textWidth (font, s.statusText) + 48.0f, (float) s.width - 40.0f);
+    const float x = (float) s.width / 2.0f - W / 2.0f;
+    const float slide = 1.0f - alpha;
+    const float y = (float) s.footerArea.getY() - 48.0f + slide * slide * slide * 6.0f;
+    const juce::Rectangle<float> toast (x, y, W, toastHeight);
+
+    if (s.statusTime != cache.snapshotTime)
+    {
+        cache.snapshotTime = s.statusTime;
+        makeSnapshot (cache, s, x, W, sections);
+    }
+
+    // The shadow blur costs several milliseconds: render it once per message and width.
+    if (s.statusTime != cache.shadowTime || W != cache.shadowWidth)
+    {
+        cache.shadowTime = s.statusTime;
+        makeShadow (cache, W);
+    }
+
+    juce::Path path;
+    path.addRoundedRectangle (toast, 10.0f);
+
+    const auto shadowAt = toast.getPosition() + cache.shadowOrigin;
+    const auto layerArea = juce::Rectangle<float> (shadowAt.x, shadowAt.y, (float) cache.shadow.getWidth(),
+                                                   (float) cache.shadow.getHeight())
+                               .getUnion (toast).getSmallestIntegerContainer();
+
+    juce::Graphics::ScopedSaveState outer (g);
+    g.reduceClipRegion (layerArea);   // keeps the transparency layer the toast's size
+    g.beginTransparencyLayer (alpha);
+
+    g.drawImageTransformed (cache.shadow, juce::AffineTransform::translation (shadowAt.x, shadowAt.y));
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (path);
+        g.drawImageAt (cache.snapshot, cache.snapshotOrigin.x, cache.snapshotOrigin.y);
+    }
+
+    g.setColour (palette::cardHi.withAlpha (0.74f));
+    g.fillPath (path);
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+
+    g.setColour (s.statusIsError ? palette::error : palette::ok);
+    g.fillEllipse (x + 16.0f, y + 15.5f, 5.0f, 5.0f);
+
+    g.setColour (palette::text);
+    g.setFont (font);
+    painttext::fitted (g, s.statusText, { x + 30.0f, y, juce::jmax (0.0f, W - 30.0f - 16.0f), toastHeight },
+                       juce::Justification::centred, 1, 0.9f);
+
+    g.endTransparencyLayer();
+}
+
+//==============================================================================
+void paintDropOverlay (juce::Graphics& g, const ViewPaintState& s)
+{
+    g.setColour (palette::bg.withAlpha (0.86f));
+    g.fillRect (0, 0, s.width, s.height);
+
+    const auto F = painttext::nonNegative (24.0f, 24.0f, (float) s.width - 48.0f, (float) s.height - 48.0f);
+    juce::Path frame, dashed;
+    frame.addRoundedRectangle (F, 16.0f);
+    const float dashes[] = { 8.0f, 6.0f };
+    juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createDashedStroke (dashed, frame, dashes, 2);
+    g.setColour (palette::text.withAlpha (0.4f));
+    g.fillPath (dashed);
+
+    g.setColour (palette::text);
+    g.setFont (makeFont (20.0f, SemiBold).withExtraKerningFactor (-0.02f));
+    painttext::draw (g, s.text ("dropScl"), F, juce::Justification::centred);
+}
