@@ -224,7 +224,7 @@ namespace
         const bool hot = s.mouseInside (A);
         juce::Path p;
         p.addEllipse (A);
-        drawSmallShadow (g, p);
+        paintSmallShadow (g, s, p, 2);
         g.setColour (palette::cardHi.brighter (hot ? 0.3f : 0.12f));
         g.fillPath (p);
         g.setColour (palette::lineFaint);

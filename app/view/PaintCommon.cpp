@@ -8,6 +8,7 @@
 #include <Brand.h>
 #include <DremLookAndFeel.h>
 
+#include <algorithm>
 #include <cmath>
 
 juce::String ViewPaintState::text (const char* key) const
@@ -29,12 +30,13 @@ void painttext::fitted (juce::Graphics& g, const juce::String& text, juce::Recta
 }
 
 //==============================================================================
-void paintView (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted, ToastCache& toast)
+void paintView (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted)
 {
+    jassert (s.cache != nullptr);
     paintSections (g, s, painted);
 
     // The snapshot must not overwrite what this frame records.
-    paintStatusToast (g, s, toast, [&s] (juce::Graphics& sg)
+    paintStatusToast (g, s, *s.cache, [&s] (juce::Graphics& sg)
     {
         PaintedRects scratch;
         paintSections (sg, s, scratch);
@@ -58,13 +60,13 @@ void paintSections (juce::Graphics& g, const ViewPaintState& s, PaintedRects& pa
 void paintBackground (juce::Graphics& g, const ViewPaintState& s)
 {
     if (s.background.isValid())
-        g.drawImageAt (s.background, 0, 0);
+        painttext::blit (g, s.background, 0, 0);
     else
         g.fillAll (palette::bg);
 }
 
 //==============================================================================
-void paintPanel (juce::Graphics& g, juce::Rectangle<float> group, juce::Rectangle<float> thumb)
+void paintPanel (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> group, juce::Rectangle<float> thumb)
 {
     g.setColour (palette::line);
     g.drawRoundedRectangle (group.expanded (2.5f), 8.0f, 1.0f);
@@ -73,10 +75,51 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> group, juce::Rectangl
     {
         juce::Path p;
         p.addRoundedRectangle (thumb, 6.0f);
-        drawSmallShadow (g, p);
+        paintSmallShadow (g, s, p, 1);
         g.setColour (palette::cardHi.brighter (0.12f));
         g.fillPath (p);
     }
+}
+
+void paintSmallShadow (juce::Graphics& g, const ViewPaintState& s, const juce::Path& shape, int shapeTag)
+{
+    if (s.cache == nullptr)
+    {
+        drawSmallShadow (g, shape);
+        return;
+    }
+
+    // drawSmallShadow reaches its radius plus one pixel around the shape, moved down by 2.
+    constexpr int reach = 7;
+    const auto b = shape.getBounds();
+    const int w8 = (int) std::lround (b.getWidth() * 8.0f), h8 = (int) std::lround (b.getHeight() * 8.0f);
+    auto& list = s.cache->smallShadows;
+
+    auto found = std::find_if (list.begin(), list.end(), [&] (const PaintCache::Shadow& e)
+    {
+        return e.shape == shapeTag && e.width == w8 && e.height == h8;
+    });
+
+    const juce::Point<int> corner ((int) std::floor (b.getX()), (int) std::floor (b.getY()));
+
+    if (found == list.end())
+    {
+        if (list.size() >= 24)   // thumbs change size while they ease; keep the list short
+            list.clear();
+
+        juce::Image img (juce::Image::ARGB, (int) std::ceil (b.getRight()) - corner.x + 2 * reach,
+                         (int) std::ceil (b.getBottom()) - corner.y + 2 * reach + 2, true);
+        {
+            juce::Graphics sg (img);
+            sg.setOrigin (juce::Point<int> (reach, reach) - corner);
+            drawSmallShadow (sg, shape);
+        }
+
+        list.push_back ({ shapeTag, w8, h8, img });
+        found = list.end() - 1;
+    }
+
+    painttext::blit (g, found->image, corner.x - reach, corner.y - reach);
 }
 
 void paintChevron (juce::Graphics& g, juce::Point<float> c, bool pointsLeft, juce::Colour colour)

@@ -50,7 +50,7 @@ void paintFooter (juce::Graphics& g, const ViewPaintState& s, PaintedRects& pain
 
     const bool thumbPlaced = s.segmentThumbX >= 0.0f;
     const float thumbWidth = juce::jmax (s.segmentThumbWidth, 0.0f);
-    paintPanel (g, seg[0].getUnion (seg[1]).getUnion (seg[2]),
+    paintPanel (g, s, seg[0].getUnion (seg[1]).getUnion (seg[2]),
                 thumbPlaced ? juce::Rectangle<float> (s.segmentThumbX, cy - 12.0f, thumbWidth, 24.0f) : juce::Rectangle<float>());
     painted.mtsBadgeRect = {};
 

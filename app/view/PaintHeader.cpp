@@ -84,7 +84,7 @@ void paintHeader (juce::Graphics& g, const ViewPaintState& s)
     const bool thumbPlaced = s.pillThumbX >= 0.0f;
     const juce::Rectangle<float> thumb = thumbPlaced ? juce::Rectangle<float> (s.pillThumbX, pill0.getY(), pill0.getWidth(), pill0.getHeight())
                                                      : juce::Rectangle<float>();
-    paintPanel (g, s.langPillRects[0].getUnion (s.langPillRects[1]), thumb);
+    paintPanel (g, s, s.langPillRects[0].getUnion (s.langPillRects[1]), thumb);
 
     g.setFont (makeFont (11.0f, SemiBold));
     const char* const pillTexts[] = { "EN", "TR" };

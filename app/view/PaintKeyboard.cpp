@@ -126,7 +126,7 @@ namespace
         }
         else
         {
-            drawSmallShadow (g, body);
+            paintSmallShadow (g, s, body, 3);
             g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack.brighter (0.15f * gl + 0.2f * h), R.getY(),
                                                                palette::keyBlackShade.brighter (0.2f * h), R.getBottom()));
             g.fillPath (body);
@@ -233,7 +233,7 @@ namespace
 
             juce::Path p;
             p.addRoundedRectangle (x, y, 26.0f, 44.0f, 8.0f);
-            drawSmallShadow (g, p);
+            paintSmallShadow (g, s, p, 4);
             g.setColour (palette::cardHi);
             g.fillPath (p);
             g.setColour (palette::line);
@@ -248,6 +248,63 @@ namespace
             g.setFont (makeFont (12.0f, Mono));
             painttext::draw (g, juce::String (count), { x, y + 20.0f, 26.0f, 19.0f }, juce::Justification::centred);
         }
+    }
+}
+
+namespace
+{
+    /** Every value the keys of the shown octave are drawn from, as bytes to compare. */
+    juce::MemoryBlock keyInputs (const ViewPaintState& s, juce::Rectangle<int> area)
+    {
+        const auto& t = *s.tuning;
+        juce::MemoryOutputStream out;
+        out.writeInt (area.getX()); out.writeInt (area.getY()); out.writeInt (area.getWidth()); out.writeInt (area.getHeight());
+        out.writeInt (t.octave); out.writeInt (t.selectedNote); out.writeInt (t.karar);
+        out.writeBool (s.isScala());
+        out.writeDouble (t.stepSize());
+        out.writeString (s.language);
+
+        for (const auto& r : s.keyRects)
+        {
+            out.writeFloat (r.getX()); out.writeFloat (r.getY()); out.writeFloat (r.getWidth()); out.writeFloat (r.getHeight());
+        }
+
+        const int first = 12 * (t.octave + 1);
+
+        for (int pc = 0; pc < 12; ++pc)
+        {
+            const int k = juce::jlimit (0, 127, first + pc);
+            out.writeFloat (s.keyHover[(size_t) pc]);
+            out.writeFloat (s.glow[(size_t) k]);
+            out.writeFloat (s.shownCents[(size_t) k]);
+            out.writeDouble (t.keyOffsets[(size_t) k]);
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    /** The keys of the shown octave at rest, from the cache while nothing they show changed. */
+    void paintRestingKeys (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<int> area)
+    {
+        if (s.cache == nullptr)
+        {
+            paintGauges (g, s, s.tuning->octave, 0.0f, 1.0f);
+            return;
+        }
+
+        auto& cache = *s.cache;
+        auto inputs = keyInputs (s, area);
+
+        if (! cache.keyLayer.isValid() || inputs != cache.keyLayerInputs)
+        {
+            cache.keyLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+            juce::Graphics lg (cache.keyLayer);
+            lg.setOrigin (-area.getPosition());
+            paintGauges (lg, s, s.tuning->octave, 0.0f, 1.0f);
+            cache.keyLayerInputs = std::move (inputs);
+        }
+
+        painttext::blit (g, cache.keyLayer, area.getX(), area.getY());
     }
 }
 
@@ -301,14 +358,25 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 
     {
         juce::Graphics::ScopedSaveState saved (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (K.expanded (4.0f), 9.0f);
-        g.reduceClipRegion (clip);
-
         const float p = s.octaveProgress;
         const int q = s.previousOctave;
+        const bool sliding = p < 1.0f && q != t.octave;
 
-        if (p < 1.0f && q != t.octave)
+        // Keys at rest, their shadows and ripples stay clear of the well's rounded corners,
+        // so the plain rectangle clips them alike; the rounded clip costs an edge-table
+        // intersection per fill and is needed only for the sliding octaves.
+        if (sliding)
+        {
+            juce::Path clip;
+            clip.addRoundedRectangle (K.expanded (4.0f), 9.0f);
+            g.reduceClipRegion (clip);
+        }
+        else
+        {
+            g.reduceClipRegion (K.expanded (4.0f).getSmallestIntegerContainer());
+        }
+
+        if (sliding)
         {
             const float e = easeInOutCubic (p);
             const float dir = q < t.octave ? 1.0f : -1.0f;
@@ -318,7 +386,7 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
         }
         else
         {
-            paintGauges (g, s, t.octave, 0.0f, 1.0f);
+            paintRestingKeys (g, s, K.expanded (4.0f).getSmallestIntegerContainer());
         }
 
         const int first = 12 * (t.octave + 1);

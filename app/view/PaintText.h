@@ -18,6 +18,13 @@ namespace painttext
     void fitted (juce::Graphics&, const juce::String& text, juce::Rectangle<float> r,
                  juce::Justification, int maxLines, float minScale);
 
+    /** image at (x, y), whole: Graphics draws images with the current colour's alpha. */
+    inline void blit (juce::Graphics& g, const juce::Image& image, int x, int y)
+    {
+        g.setOpacity (1.0f);
+        g.drawImageAt (image, x, y);
+    }
+
     /** Sizes below 0 become 0. */
     inline juce::Rectangle<float> nonNegative (float x, float y, float w, float h)
     {

@@ -17,7 +17,7 @@ namespace
     // juce::DropShadow adds.
     constexpr int shadowReach = 29, shadowDrop = 10;
 
-    void makeSnapshot (ToastCache& cache, const ViewPaintState& s, float x, float W,
+    void makeSnapshot (PaintCache& cache, const ViewPaintState& s, float x, float W,
                        const std::function<void (juce::Graphics&)>& sections)
     {
         const float top = (float) s.footerArea.getY() - 63.0f;
@@ -46,7 +46,7 @@ namespace
         cache.snapshotOrigin = area.getPosition();
     }
 
-    void makeShadow (ToastCache& cache, float W)
+    void makeShadow (PaintCache& cache, float W)
     {
         const int w = (int) std::ceil (W) + 2 * shadowReach;
         const int h = (int) toastHeight + 2 * shadowReach + shadowDrop;
@@ -59,14 +59,13 @@ namespace
             drawLargeShadow (sg, p);
         }
 
-        cache.shadow = img;
-        cache.shadowOrigin = { (float) -shadowReach, (float) -shadowReach };
-        cache.shadowWidth = W;
+        cache.toastShadow = img;
+        cache.toastShadowWidth = W;
     }
 }
 
 //==============================================================================
-void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, ToastCache& cache,
+void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, PaintCache& cache,
                        const std::function<void (juce::Graphics&)>& sections)
 {
     const float e = (float) (s.animClock - s.statusTime);
@@ -89,30 +88,30 @@ void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, ToastCache& c
     }
 
     // The shadow blur costs several milliseconds: render it once per message and width.
-    if (s.statusTime != cache.shadowTime || W != cache.shadowWidth)
+    if (s.statusTime != cache.toastShadowTime || W != cache.toastShadowWidth)
     {
-        cache.shadowTime = s.statusTime;
+        cache.toastShadowTime = s.statusTime;
         makeShadow (cache, W);
     }
 
     juce::Path path;
     path.addRoundedRectangle (toast, 10.0f);
 
-    const auto shadowAt = toast.getPosition() + cache.shadowOrigin;
-    const auto layerArea = juce::Rectangle<float> (shadowAt.x, shadowAt.y, (float) cache.shadow.getWidth(),
-                                                   (float) cache.shadow.getHeight())
-                               .getUnion (toast).getSmallestIntegerContainer();
+    // The blurred shadow is placed to the whole pixel: a blit instead of a resampling.
+    const juce::Point<int> shadowAt ((int) std::lround (x) - shadowReach, (int) std::lround (y) - shadowReach);
+    const auto layerArea = juce::Rectangle<int> (shadowAt.x, shadowAt.y, cache.toastShadow.getWidth(), cache.toastShadow.getHeight())
+                               .getUnion (toast.getSmallestIntegerContainer());
 
     juce::Graphics::ScopedSaveState outer (g);
     g.reduceClipRegion (layerArea);   // keeps the transparency layer the toast's size
     g.beginTransparencyLayer (alpha);
 
-    g.drawImageTransformed (cache.shadow, juce::AffineTransform::translation (shadowAt.x, shadowAt.y));
+    painttext::blit (g, cache.toastShadow, shadowAt.x, shadowAt.y);
 
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (path);
-        g.drawImageAt (cache.snapshot, cache.snapshotOrigin.x, cache.snapshotOrigin.y);
+        painttext::blit (g, cache.snapshot, cache.snapshotOrigin.x, cache.snapshotOrigin.y);
     }
 
     g.setColour (palette::cardHi.withAlpha (0.74f));

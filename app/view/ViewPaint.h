@@ -3,12 +3,12 @@
 // The painting of the main view, as plain functions over a snapshot of what it shows.
 //
 //     ViewPaintState s = view.paintState();           // rectangles, tuning, animation values
-//     paintView (g, s, painted, toastCache);         // everything, in order
+//     paintView (g, s, painted);                      // everything, in order
 //     // painted now holds the footer segments, the MTS-ESP badge, the port status and the
 //     // card row's scroll arrows, where hit tests and tooltips read them
 //
 // The state is filled by the view from its layout and animation members; painting reads
-// it and writes only PaintedRects and the toast's cached snapshot. Each section can be
+// it and writes only PaintedRects and the images cached in its PaintCache. Each section can be
 // painted alone (tests paint into a juce::Image with no window). Message thread only.
 //
 // @see ViewFormat.h for the numbers, DremView for the owner of the state
@@ -32,6 +32,8 @@ struct PaintCardItem
     int kind = makam;
     int index = 0;   // makam index, 0 for the Scala card, index into the presets
 };
+
+struct PaintCache;
 
 /** A ripple of a pressed key, started at animClock time startTime. */
 struct PaintRipple
@@ -59,6 +61,7 @@ struct ViewPaintState
 
     const TuningModel* tuning = nullptr;                 // must be set
     const std::vector<PresetEntry>* presets = nullptr;   // may be null: no presets
+    PaintCache* cache = nullptr;                         // must be set for paintView
 
     //==============================================================================
     // Header
@@ -142,23 +145,34 @@ struct PaintedRects
     juce::Rectangle<float> portStatusRect;
 };
 
-/** The blurred copy of the view behind the toast and the toast's shadow, made once per
-    status message (and toast width) instead of on every frame. */
-struct ToastCache
+/** Images that painting keeps between frames: the blurred copy of the view behind the
+    toast and the toast's shadow, made once per status message (and toast width), and the
+    small shadows of shapes that recur every frame (keys, thumbs), made once per shape size.
+    The blurs cost milliseconds each, the keys a couple; blitting them costs little. */
+struct PaintCache
 {
     juce::Image snapshot;
     juce::Point<int> snapshotOrigin;
     double snapshotTime = std::numeric_limits<double>::quiet_NaN();   // matches no statusTime
 
-    juce::Image shadow;              // drawLargeShadow of the toast shape, at shadowOrigin
-    juce::Point<float> shadowOrigin; // relative to the toast's top-left corner
-    double shadowTime = std::numeric_limits<double>::quiet_NaN();
-    float shadowWidth = -1.0f;
+    juce::Image toastShadow;          // drawLargeShadow of the toast shape
+    double toastShadowTime = std::numeric_limits<double>::quiet_NaN();
+    float toastShadowWidth = -1.0f;
+
+    struct Shadow
+    {
+        int shape = 0, width = 0, height = 0;   // shape tag, size in 1/8 px
+        juce::Image image;
+    };
+    std::vector<Shadow> smallShadows;
+
+    juce::Image keyLayer;             // the shown octave's keys at rest, over a clear ground
+    juce::MemoryBlock keyLayerInputs; // everything those keys were drawn from
 };
 
 //==============================================================================
 // The whole view: paintSections, then the toast, then the drop overlay while dragging.
-void paintView (juce::Graphics&, const ViewPaintState&, PaintedRects&, ToastCache&);
+void paintView (juce::Graphics&, const ViewPaintState&, PaintedRects&);
 
 /** Background, header, tabs and cards, karar row, keyboard, note panel and footer. */
 void paintSections (juce::Graphics&, const ViewPaintState&, PaintedRects&);
@@ -177,7 +191,7 @@ void paintFooter (juce::Graphics&, const ViewPaintState&, PaintedRects&);
 
 /** The toast of the status text; sections renders the view under it for the blurred
     snapshot (only when the cache holds none for this status). */
-void paintStatusToast (juce::Graphics&, const ViewPaintState&, ToastCache&,
+void paintStatusToast (juce::Graphics&, const ViewPaintState&, PaintCache&,
                        const std::function<void (juce::Graphics&)>& sections);
 void paintDropOverlay (juce::Graphics&, const ViewPaintState&);
 
@@ -186,7 +200,10 @@ void paintDropOverlay (juce::Graphics&, const ViewPaintState&);
 
 /** The segmented-control frame: an outline around group grown by 2.5 and, when thumb has
     a width, a raised thumb with a small shadow. */
-void paintPanel (juce::Graphics&, juce::Rectangle<float> group, juce::Rectangle<float> thumb);
+void paintPanel (juce::Graphics&, const ViewPaintState&, juce::Rectangle<float> group, juce::Rectangle<float> thumb);
+/** drawSmallShadow of shape, from the state's cache when it has one: shapes of one kind
+    (shapeTag) and size share one blurred image, placed to the whole pixel. */
+void paintSmallShadow (juce::Graphics&, const ViewPaintState&, const juce::Path& shape, int shapeTag);
 /** A chevron of stroke 1.6 around centre, pointing left or right. */
 void paintChevron (juce::Graphics&, juce::Point<float> centre, bool pointsLeft, juce::Colour);
 /** How much of r a thumb spanning tx .. tx + tw covers, 0..1. */

@@ -1,7 +1,9 @@
 // Pixels that show the state: each test paints the whole view into an image and looks at
 // the few pixels that must change with one piece of state.
 
-#include "PaintFixture.h"
+#include "PaintScene.h"
+
+#include <gtest/gtest.h>
 
 #include <TuningNames.h>
 
@@ -239,19 +241,19 @@ namespace
         const auto img = scene.render();
         save (img, "toast.png");
 
-        const auto* first = scene.toast.snapshot.getPixelData();
-        const auto* firstShadow = scene.toast.shadow.getPixelData();
+        const auto* first = scene.cache.snapshot.getPixelData();
+        const auto* firstShadow = scene.cache.toastShadow.getPixelData();
         ASSERT_NE (first, nullptr);
 
         s.animClock = 11.5;
         scene.render();
-        EXPECT_EQ (scene.toast.snapshot.getPixelData(), first);
-        EXPECT_EQ (scene.toast.shadow.getPixelData(), firstShadow);
+        EXPECT_EQ (scene.cache.snapshot.getPixelData(), first);
+        EXPECT_EQ (scene.cache.toastShadow.getPixelData(), firstShadow);
 
         s.statusTime = 11.5;    // a new message
         s.animClock = 12.0;
         scene.render();
-        EXPECT_NE (scene.toast.snapshot.getPixelData(), first);
+        EXPECT_NE (scene.cache.snapshot.getPixelData(), first);
 
         // The toast shows centred above the footer, a frosted card over the keys.
         const auto plain = Scene().render();
@@ -273,7 +275,7 @@ namespace
 
         const int y = s.footerArea.getY() - 30;
         EXPECT_EQ (gone.getPixelAt (s.width / 2, y), plain.getPixelAt (s.width / 2, y));
-        EXPECT_FALSE (scene.toast.snapshot.isValid());   // never made for a toast not shown
+        EXPECT_FALSE (scene.cache.snapshot.isValid());   // never made for a toast not shown
     }
 
     TEST (PaintPixels, DropOverlayCoversTheView)

@@ -1,6 +1,8 @@
 // The rectangles that painting places for the mouse handlers and tooltips.
 
-#include "PaintFixture.h"
+#include "PaintScene.h"
+
+#include <gtest/gtest.h>
 
 using painttest::Scene;
 

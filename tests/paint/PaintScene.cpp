@@ -1,20 +1,7 @@
-#include "PaintFixture.h"
+#include "PaintScene.h"
 
 #include <TuningNames.h>
 #include <UiText.h>
-
-namespace
-{
-    struct JuceGuiEnvironment : ::testing::Environment
-    {
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-
-        void SetUp() override     { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override  { gui.reset(); }
-    };
-
-    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
-}
 
 namespace painttest
 {
@@ -23,6 +10,7 @@ namespace painttest
         auto& s = state;
         s.tuning = &tuning;
         s.presets = &presets;
+        s.cache = &cache;
 
         PresetEntry empty;
         empty.name = uiText ("en", "emptyPreset");
@@ -71,6 +59,17 @@ namespace painttest
         for (int i = 0; i < 5; ++i)
             s.keyRects[(size_t) blacks[i]] = { K.getX() + (float) (boundaries[i] + 1) * slot - 0.29f * slot, K.getY(),
                                                0.58f * slot, 0.6f * K.getHeight() };
+
+        // The background the layout caches per size.
+        s.background = juce::Image (juce::Image::RGB, s.width, s.height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics bg (s.background);
+            bg.fillAll (palette::bg);
+            const float W = (float) s.width, H = (float) s.height;
+            bg.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.025f), W / 2.0f, -0.2f * H,
+                                                      juce::Colours::white.withAlpha (0.0f), W / 2.0f, 0.55f * H, true));
+            bg.fillAll();
+        }
 
         s.engine.portStatus = "ok";
         s.engine.portName = "Brisqualen";
@@ -139,7 +138,7 @@ namespace painttest
     {
         juce::Image image (juce::Image::RGB, state.width, state.height, true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        paintView (g, state, painted, toast);
+        paintView (g, state, painted);
         return image;
     }
 

@@ -7,8 +7,6 @@
 
 #include <DremLookAndFeel.h>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace painttest
@@ -23,7 +21,7 @@ namespace painttest
         std::vector<PresetEntry> presets;
         ViewPaintState state;
         PaintedRects painted;
-        ToastCache toast;
+        PaintCache cache;
 
         /** The cards of a tab as the layout lists them (presets on tab 2). */
         void showTab (int tab);
