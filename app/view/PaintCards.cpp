@@ -147,15 +147,18 @@ namespace
         }
     }
 
-    void paintCardRow (juce::Graphics& g, const ViewPaintState& s)
+    bool cardVisible (const ViewPaintState& s, int j)
+    {
+        const auto R = s.cardRow.toFloat();
+        const auto c = cardGeometry::cardRect (s.cardRow, s.cardScroll, j);
+        return c.getRight() > R.getX() - 8.0f && c.getX() < R.getRight() + 8.0f;
+    }
+
+    /** The cards inside the row's clip; faces[j] is set for the visible cards only. */
+    void drawCards (juce::Graphics& g, const ViewPaintState& s, const std::vector<CardFace>& faces, int sel)
     {
         const auto R = s.cardRow.toFloat();
         const float scroll = s.cardScroll;
-
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (juce::Rectangle<float> (R.getX() - 4.0f, R.getY() - 8.0f, R.getWidth() + 8.0f, R.getHeight() + 16.0f)
-                                .getSmallestIntegerContainer());
-
         const float p = easeOutCubic (s.tabChangeProgress);
         const bool layered = p < 1.0f;
 
@@ -182,17 +185,11 @@ namespace
                                juce::Justification::centred, 2, 0.0f);
         }
 
-        auto visible = [&] (int j)
-        {
-            const auto c = cardGeometry::cardRect (s.cardRow, scroll, j);
-            return c.getRight() > R.getX() - 8.0f && c.getX() < R.getRight() + 8.0f;
-        };
-
         const int n = (int) s.cards.size();
 
         for (int j = 0; j < n; ++j)
         {
-            if (! visible (j))
+            if (! cardVisible (s, j))
                 continue;
 
             const float h = j < (int) s.cardHighlights.size() ? s.cardHighlights[(size_t) j] : 0.0f;
@@ -200,7 +197,6 @@ namespace
             g.fillRoundedRectangle (cardGeometry::cardRect (s.cardRow, scroll, j), 12.0f);
         }
 
-        const int sel = selectedCardIndex (s);
         const float m = s.cardMarkerX, f = s.selectionFade;
 
         if (m >= 0.0f && f > 0.001f)
@@ -212,11 +208,81 @@ namespace
         }
 
         for (int j = 0; j < n; ++j)
-            if (visible (j))
-                paintCard (g, s, faceOf (s, s.cards[(size_t) j]), j, j == sel ? f : 0.0f);
+            if (cardVisible (s, j))
+                paintCard (g, s, faces[(size_t) j], j, j == sel ? f : 0.0f);
 
         if (layered)
             g.endTransparencyLayer();
+    }
+
+    /** Every value the visible cards are drawn from, as bytes to compare. */
+    juce::MemoryBlock cardInputs (const ViewPaintState& s, const std::vector<CardFace>& faces, int sel,
+                                  juce::Rectangle<int> area)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (area.getX()); out.writeInt (area.getY()); out.writeInt (area.getWidth()); out.writeInt (area.getHeight());
+        out.writeFloat (s.cardScroll); out.writeFloat (s.cardMarkerX); out.writeFloat (s.selectionFade);
+        out.writeInt (sel); out.writeInt ((int) s.cards.size());
+        out.writeString (s.text ("noPresets"));
+
+        for (int j = 0; j < (int) s.cards.size(); ++j)
+        {
+            if (! cardVisible (s, j))
+                continue;
+
+            const auto& f = faces[(size_t) j];
+            const bool deleteShown = f.deletable && j == s.hoverCard;
+            out.writeInt (j);
+            out.writeFloat (j < (int) s.cardHighlights.size() ? s.cardHighlights[(size_t) j] : 0.0f);
+            out.writeString (f.name); out.writeString (f.detail);
+            out.writeInt (f.plainMarks);
+            out.writeBool (deleteShown);
+            out.writeBool (deleteShown && s.mouseInside (cardGeometry::deleteCrossRect (s.cardRow, s.cardScroll, j)));
+
+            for (int k = 0; f.cents != nullptr && k < 12; ++k)
+                out.writeDouble (f.cents[k]);
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    void paintCardRow (juce::Graphics& g, const ViewPaintState& s)
+    {
+        const auto R = s.cardRow.toFloat();
+        const auto area = juce::Rectangle<float> (R.getX() - 4.0f, R.getY() - 8.0f, R.getWidth() + 8.0f, R.getHeight() + 16.0f)
+                              .getSmallestIntegerContainer();
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area);
+
+        std::vector<CardFace> faces (s.cards.size());
+
+        for (int j = 0; j < (int) s.cards.size(); ++j)
+            if (cardVisible (s, j))
+                faces[(size_t) j] = faceOf (s, s.cards[(size_t) j]);
+
+        const int sel = selectedCardIndex (s);
+
+        // While the row fades in after a tab change every frame differs: draw it directly.
+        if (s.cache == nullptr || s.tabChangeProgress < 1.0f)
+        {
+            drawCards (g, s, faces, sel);
+            return;
+        }
+
+        auto& cache = *s.cache;
+        auto inputs = cardInputs (s, faces, sel, area);
+
+        if (! cache.cardLayer.isValid() || inputs != cache.cardLayerInputs)
+        {
+            cache.cardLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+            juce::Graphics lg (cache.cardLayer);
+            lg.setOrigin (-area.getPosition());
+            drawCards (lg, s, faces, sel);
+            cache.cardLayerInputs = std::move (inputs);
+        }
+
+        painttext::blit (g, cache.cardLayer, area.getX(), area.getY());
     }
 
     void paintScrollArrow (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> A, bool left)

@@ -13,6 +13,7 @@
 //
 // @see ViewFormat.h for the numbers, DremView for the owner of the state
 
+#include "PaintedRects.h"
 #include "Presets.h"
 #include "TuningModel.h"
 #include "UiMessages.h"
@@ -135,20 +136,11 @@ struct ViewPaintState
 };
 
 //==============================================================================
-/** The rectangles that painting places and the mouse handlers, tooltips and animation
-    read. Each is empty until the first paint; a hidden arrow or badge is empty. */
-struct PaintedRects
-{
-    juce::Rectangle<float> scrollLeftRect, scrollRightRect;
-    std::array<juce::Rectangle<float>, 3> modeSegmentRects;   // 0 auto, 1 MTS-ESP, 2 MPE
-    juce::Rectangle<float> mtsBadgeRect;
-    juce::Rectangle<float> portStatusRect;
-};
 
 /** Images that painting keeps between frames: the blurred copy of the view behind the
     toast and the toast's shadow, made once per status message (and toast width), and the
     small shadows of shapes that recur every frame (keys, thumbs), made once per shape size.
-    The blurs cost milliseconds each, the keys a couple; blitting them costs little. */
+    The blurs cost milliseconds each, keys and cards a couple; blitting them costs little. */
 struct PaintCache
 {
     juce::Image snapshot;
@@ -168,6 +160,8 @@ struct PaintCache
 
     juce::Image keyLayer;             // the shown octave's keys at rest, over a clear ground
     juce::MemoryBlock keyLayerInputs; // everything those keys were drawn from
+    juce::Image cardLayer;            // the visible cards, while no tab change fades them
+    juce::MemoryBlock cardLayerInputs;
 };
 
 //==============================================================================

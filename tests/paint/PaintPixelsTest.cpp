@@ -8,6 +8,7 @@
 #include <TuningNames.h>
 
 #include <cmath>
+#include <functional>
 
 using painttest::Scene;
 using painttest::distance;
@@ -289,5 +290,50 @@ namespace
         const auto W = scene.state.keyRects[0];
         EXPECT_LT (at (img, W.getCentreX(), W.getBottom() - 70).getBrightness(),
                    at (plain, W.getCentreX(), W.getBottom() - 70).getBrightness() * 0.5f);
+    }
+}
+
+namespace
+{
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+
+    // Keys and cards are drawn from cached layers: a frame after any change must look as a
+    // frame of a fresh view in that state.
+    TEST (PaintPixels, CachedLayersFollowEveryChange)
+    {
+        using Change = std::function<void (Scene&)>;
+        const std::pair<const char*, Change> changes[] = {
+            { "glow",      [] (Scene& c) { c.state.glow[62] = 0.5f; } },
+            { "cents",     [] (Scene& c) { c.state.shownCents[65] = 12.0f; } },
+            { "offset",    [] (Scene& c) { c.tuning.keyOffsets[65] = 0.3; } },
+            { "selection", [] (Scene& c) { c.tuning.selectedNote = 61; } },
+            { "hover",     [] (Scene& c) { c.state.keyHover[4] = 1.0f; c.state.cardHighlights[2] = 0.6f; } },
+            { "language",  [] (Scene& c) { c.state.language = "tr"; } },
+            { "karar",     [] (Scene& c) { c.tuning.karar = 5; } },
+            { "scroll",    [] (Scene& c) { c.state.cardScroll = c.state.cardScrollTarget = 200.0f; } },
+            { "marker",    [] (Scene& c) { c.state.selectionFade = 0.3f; } },
+            { "delete",    [] (Scene& c) { c.showTab (2); c.presets[0].file = juce::File ("/tmp/x.json");
+                                           c.state.hoverCard = 0; c.state.mouseOver = true;
+                                           c.state.mouse = cardGeometry::deleteCrossRect (c.state.cardRow, 0.0f, 0).getCentre(); } },
+        };
+
+        for (const auto& [name, change] : changes)
+        {
+            Scene warm;
+            warm.render();
+            change (warm);
+            const auto after = warm.render();
+
+            Scene cold;
+            change (cold);
+            EXPECT_TRUE (sameImage (after, cold.render())) << name;
+        }
     }
 }
