@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The real program in a real window on an X server of its own: screenshots in English and in
+# Turkish at the default size and at both resize limits. Fails when the program shows no
+# window, when a shot is not the asked size or when it is nearly uniform (nothing painted).
+#
+#   program_screenshots.sh <program> <output folder>
+set -euo pipefail
+program="$1"
+out="$2"
+mkdir -p "$out"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup()
+{
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb writes its display number once it accepts clients.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1700x1200x24 -nolisten tcp -noreset 2>/dev/null &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+status=0
+for lang in en tr; do
+  home="$work/home-$lang"
+  mkdir -p "$home/.config/Varnoth Audio"
+  cat > "$home/.config/Varnoth Audio/Brisqualen.settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="uiState" val="{&quot;v&quot;: 1, &quot;lang&quot;: &quot;$lang&quot;}"/>
+</PROPERTIES>
+XML
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" > "$work/app-$lang.log" 2>&1 &
+  app_pid=$!
+
+  window=""
+  for _ in $(seq 150); do
+    window="$(xdotool search --onlyvisible --name '^Brisqualen$' 2>/dev/null | head -n1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "no window for $lang"; cat "$work/app-$lang.log"; exit 1
+  fi
+
+  for size in 820x520 760x500 1600x1100; do
+    w="${size%x*}"; h="${size#*x}"
+    xdotool windowsize "$window" "$w" "$h"
+    sleep 1.5   # layout, the first paints and the animations settle
+    shot="$out/program-$lang-$size.png"
+    import -window "$window" "$shot"
+    got="$(identify -format '%wx%h' "$shot")"
+    spread="$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+    echo "$shot: $got, spread $spread"
+    if [ "$got" != "$size" ]; then echo "  expected $size"; status=1; fi
+    if awk "BEGIN { exit !($spread < 0.05) }"; then echo "  nearly uniform"; status=1; fi
+  done
+
+  kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+done
+exit $status
