@@ -1,6 +1,7 @@
 #include "DremView.h"
 
 #include "TuningNames.h"
+#include "ViewAnimation.h"
 
 #include <cmath>
 
@@ -34,8 +35,8 @@ DremView::DremView (Sender sendToEngineIn)
 
 DremView::~DremView()
 {
-    if (mouseKey >= 0)
-        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", mouseKey } }));
+    for (const auto& [pointer, key] : mouseKeys)
+        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", key } }));
 
     setLookAndFeel (nullptr);
 }
@@ -60,19 +61,19 @@ void DremView::handleEngineMessage (const juce::var& message)
     {
         lastDevicesMessage = message;
         rebuildInputList (message["selected"].toString());
-        repaint (footerArea);
+        repaint (layout.footerArea);
     }
     else if (type == "port")
     {
         engineStatus.applyPort (message);
         dirty = true;
         scheduleTimer();
-        repaint (footerArea);
+        repaint (layout.footerArea);
     }
     else if (type == "mts")
     {
         engineStatus.applyMts (message);
-        repaint (footerArea);
+        repaint (layout.footerArea);
     }
     else if (type == "note")
     {
@@ -140,9 +141,9 @@ void DremView::timerCallback()
 
     if (dirty)
     {
-        const double t = juce::Time::getMillisecondCounterHiRes() * 0.001;
+        const double t = animNow();
 
-        if (t - lastTickTime > 0.03)
+        if (t - lastTickTime > animation::timerFallbackAfter)
             tickAnimation (t);
     }
 
@@ -160,7 +161,9 @@ void DremView::markDirty (bool sendTuning)
 void DremView::setStatus (const juce::String& text, bool isError)
 {
     statusText = text;
-    statusTime = animClock;
+    // The current time, not the last step's: after a quiet spell that step is long past
+    // and the toast would be over before it showed.
+    statusTime = animNow();
     statusIsError = isError;
     dirty = true;
     scheduleTimer();
@@ -337,66 +340,4 @@ void DremView::applyUiState (const juce::var& state)
     selectTab (kind == TuningSource::Kind::makam ? (isArabicMakam (tuning.source.makamIndex) ? 1 : 0) : 2);
     keepSelectedCardVisible();
     refreshEditControls();
-}
-
-//==============================================================================
-void DremView::animTick()
-{
-    tickAnimation (juce::Time::getMillisecondCounterHiRes() * 0.001);
-}
-
-// The smallest step that keeps the view honest: the shown cents follow the tuning, the
-// keyboard slide and the glow run out, and toasts and ripples expire. Markers, thumbs and
-// highlights join when the card row and footer are drawn.
-void DremView::tickAnimation (double t)
-{
-    constexpr double maxDt = 0.25;
-    const float dt = (float) juce::jlimit (0.0, maxDt, lastTickTime > 0.0 ? t - lastTickTime : 0.0);
-    lastTickTime = animClock = t;
-    bool moved = false;
-
-    auto easeToward = [&] (float& value, float target, float tau, float snap)
-    {
-        if (std::abs (target - value) < snap)
-        {
-            moved = moved || value != target;
-            value = target;
-            return;
-        }
-
-        value += (1.0f - std::exp (-dt / tau)) * (target - value);
-        moved = true;
-    };
-
-    for (int i = 0; i < 128; ++i)
-        easeToward (shownCents[i], (float) tuning.keyOffsets[(size_t) i], 0.085f, 0.01f);
-
-    easeToward (tabChangeProgress, 1.0f, 0.12f, 0.004f);
-    easeToward (cardScroll, cardScrollTarget, 0.11f, 0.3f);
-
-    if (octaveProgress < 1.0f)
-    {
-        octaveProgress = juce::jmin (1.0f, octaveProgress + dt / 0.26f);
-        moved = true;
-    }
-
-    for (int k = 0; k < 128; ++k)
-        if (heldCount[k] == 0)
-            easeToward (glow[k], 0.0f, 0.2f, 0.01f);
-
-    ripples.erase (std::remove_if (ripples.begin(), ripples.end(),
-                                   [this] (const Ripple& r) { return animClock - r.startTime > 0.45; }),
-                   ripples.end());
-
-    const int firstShown = 12 * (tuning.octave + 1);
-    bool heldOutside = false;
-
-    for (int k = 0; k < 128; ++k)
-        if (heldCount[k] > 0 && (k < firstShown || k > firstShown + 11))
-            heldOutside = true;
-
-    dirty = moved || animClock - statusTime < 2.8 || ! ripples.empty() || heldOutside;
-
-    if (dirty)
-        repaint();
 }

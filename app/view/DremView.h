@@ -17,17 +17,22 @@
 //
 // @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
 
+#include "AppMenu.h"
+#include "CardRow.h"
 #include "DremLookAndFeel.h"
+#include "PaintedRects.h"
 #include "Presets.h"
 #include "SendScheduler.h"
 #include "TuningModel.h"
 #include "UiMessages.h"
 #include "UiStateCodec.h"
 #include "UiText.h"
+#include "ViewLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -118,8 +123,35 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    /** Lays the view out for its size (ViewLayout) and places the children. */
     void resized() override;
+    /** Left/Right select a note, Up/Down step its cents, Page Up/Down shift the octave;
+        with Shift, Ctrl or Alt held no key is handled. */
     bool keyPressed (const juce::KeyPress&) override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    /** Scrolls the card row under the pointer; anywhere else the parent gets the wheel. */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    //==============================================================================
+    // Geometry of the last layout, shared by painting, hit tests, tooltips and animation.
+
+    const ViewLayout& getLayout() const noexcept          { return layout; }
+    juce::Rectangle<float> keyRect (int pitchClass) const { return ::keyRect (layout, pitchClass); }
+    int keyAtPoint (juce::Point<float> p) const           { return ::keyAtPoint (layout, p, tuning.octave); }
+    std::vector<CardItem> cardItems() const;
+    int selectedCardIndex() const;
+    juce::Rectangle<float> cardRect (int i) const         { return cardRow().cardRect (i); }
+    juce::Rectangle<float> deleteCrossRect (int i) const  { return cardRow().deleteCrossRect (i); }
+    int cardAtPoint (juce::Point<float> p) const          { return cardRow().cardAtPoint (p, painted); }
+    float maxCardScroll() const                           { return cardRow().maxScroll(); }
+
+    /** Opens the app menu below the menu button; returns at once. */
+    void showAppMenu();
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -172,6 +204,15 @@ protected:
     void exportChosen (const juce::File& chosen);
     void writeExport (const juce::File& file);
 
+    /** The tip getTooltip gives for the mouse at p (view coordinates). */
+    juce::String tooltipAt (juce::Point<float> p);
+    /** The app menu as showAppMenu opens it. */
+    juce::PopupMenu buildAppMenu();
+    CardRowGeometry cardRow() const;
+    /** Sets dirty and starts the timer; nothing is sent. */
+    void markForAnimation();
+    void tickAnimation (double t);
+
     //==============================================================================
     Sender sendToEngine;
     DremLookAndFeel lookAndFeel;
@@ -192,16 +233,28 @@ protected:
         double startTime = 0.0;
     };
     std::vector<Ripple> ripples;
-    int mouseKey = -1;
+    // The screen key each pointer holds, by mouse source index, so that two touches both
+    // get their note-off.
+    std::map<int, int> mouseKeys;
 
+    // The animation clock's source in seconds; tests drive a synthetic one.
+    std::function<double()> animNow { [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
     juce::VBlankAttachment vblank;
     double lastTickTime = 0.0, animClock = 0.0;
     bool dirty = true;
     float shownCents[128] {};
 
     int currentTab = 0;
-    float cardScroll = 0.0f, cardScrollTarget = 0.0f, cardMarkerX = -1.0f;
-    float tabChangeProgress = 1.0f, octaveProgress = 1.0f;
+    float underlineX = -1.0f, underlineVelocity = 0.0f, underlineWidth = 0.0f;
+    float cardMarkerX = -1.0f, cardMarkerVelocity = 0.0f, selectionFade = 0.0f;
+    float cardScroll = 0.0f, cardScrollTarget = 0.0f;
+    float tabChangeProgress = 1.0f;
+    float kararMarkerX = -1.0f, kararMarkerVelocity = 0.0f;
+    float pillThumbX = -1.0f;
+    float segmentThumbX = -1.0f, segmentThumbWidth = 0.0f;
+    std::vector<float> cardHighlights;
+    float kararHover[12] {}, keyHover[12] {};
+    float octaveProgress = 1.0f;
     int previousOctave = 4;
 
     double statusTime = -10.0;
@@ -210,8 +263,11 @@ protected:
 
     int hoverCard = -1, hoverKarar = -1, hoverKey = -1;
     bool dragOver = false;
-    juce::Rectangle<int> headerArea, tabsArea, cardRow, kararRow, keyboardHeader, keyboardArea,
-                         notePanel, footerArea;
+    ViewLayout layout;             // every rectangle of the last resized
+    PaintedRects painted;          // the rectangles the last paint placed
+    juce::Image backgroundCache;   // the background at the view's size
+    // The menu's links open here; tests record them instead.
+    std::function<void (const juce::URL&)> openLink { openInDefaultBrowser };
 
     std::vector<PresetEntry> presets;
     juce::File presetsFolder { defaultPresetsFolder() };
@@ -233,10 +289,11 @@ private:
     void sendReady();
     void sendTuningNow();
     void animTick();
-    void tickAnimation (double t);
     void octaveChanged (int oldOctave);
     void updateOctaveButtons();
-    void scheduleTimer()                       { startTimer (15); }
+    // A running timer is left alone: restarting it on every event would starve it while
+    // events come faster than 15 ms (wheel, drags).
+    void scheduleTimer()                       { if (! isTimerRunning()) startTimer (15); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremView)
 };

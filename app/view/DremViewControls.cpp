@@ -83,7 +83,7 @@ void DremView::refreshEditControls()
         centsEditor.setText (centsShownText, false);
     }
 
-    repaint (notePanel);
+    repaint (layout.notePanel);
 }
 
 void DremView::rebuildInputList (const juce::String& wantedId)
@@ -106,7 +106,7 @@ void DremView::pressScreenKey (int key, int velocity, bool fromEngine)
     dirty = true;
     scheduleTimer();
     glow[key] = 1.0f;
-    ripples.push_back ({ key, animClock });
+    ripples.push_back ({ key, animNow() });
 
     if (! fromEngine)
         sendToEngine (makeObject ({ { "type", "noteOn" }, { "key", key }, { "vel", juce::jlimit (1, 127, velocity) } }));
@@ -127,16 +127,4 @@ void DremView::releaseScreenKey (int key, bool fromEngine)
         sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", key } }));
 
     repaint();
-}
-
-void DremView::keepSelectedCardVisible()
-{
-    dirty = true;
-    scheduleTimer();
-}
-
-//==============================================================================
-juce::String DremView::getTooltip()
-{
-    return {};
 }

@@ -76,7 +76,7 @@ void DremView::installControlHandlers()
                 return;
         }
 
-        repaint (footerArea);
+        repaint (layout.footerArea);
     };
 }
 
@@ -120,5 +120,5 @@ void DremView::chooseOutputMode (const juce::String& mode)
     setStatus (uiText ("modeSet", name), false);
     dirty = true;
     scheduleTimer();
-    repaint (footerArea);
+    repaint (layout.footerArea);
 }

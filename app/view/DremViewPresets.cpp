@@ -79,7 +79,7 @@ void DremView::deletePreset (int index)
     const bool removed = removePresetFile (entry.file);
 
     rebuildMyPresets();
-    cardScrollTarget = juce::jmax (0.0f, cardScrollTarget);
+    cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), cardScrollTarget);
 
     // A file that is still there must not be reported as gone.
     setStatus (uiText (removed ? "presetDel" : "presetDelFail", entry.name), ! removed);
