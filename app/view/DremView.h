@@ -233,8 +233,8 @@ protected:
         double startTime = 0.0;
     };
     std::vector<Ripple> ripples;
-    // The screen key each pointer holds, by mouse source index, so that two touches both
-    // get their note-off.
+    // The screen key each pointer holds (mouse, pen or finger, by its kind and mouse source
+    // index), so that two pointers on the keys both get their note-off.
     std::map<int, int> mouseKeys;
 
     // The animation clock's source in seconds; tests drive a synthetic one.

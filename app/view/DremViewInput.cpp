@@ -5,6 +5,15 @@
 #include "TuningNames.h"
 #include "ViewInput.h"
 
+namespace
+{
+    // Mouse, pen and every finger are pointers of their own; JUCE numbers each kind from 0.
+    int pointerOf (const juce::MouseEvent& e)
+    {
+        return (int) e.source.getType() * 1000 + e.source.getIndex();
+    }
+}
+
 void DremView::mouseDown (const juce::MouseEvent& e)
 {
     // Only a view on screen can hold the focus.
@@ -76,7 +85,7 @@ void DremView::mouseDown (const juce::MouseEvent& e)
 
         case ClickTarget::key:
         {
-            const int pointer = e.source.getIndex();
+            const int pointer = pointerOf (e);
 
             // A pointer holds one key; should it still hold one, that key is let go first.
             if (const auto held = mouseKeys.find (pointer); held != mouseKeys.end())
@@ -102,7 +111,7 @@ void DremView::mouseDown (const juce::MouseEvent& e)
 
 void DremView::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto held = mouseKeys.find (e.source.getIndex());
+    const auto held = mouseKeys.find (pointerOf (e));
 
     if (held == mouseKeys.end())
         return;
@@ -122,7 +131,7 @@ void DremView::mouseDrag (const juce::MouseEvent& e)
 
 void DremView::mouseUp (const juce::MouseEvent& e)
 {
-    const auto held = mouseKeys.find (e.source.getIndex());
+    const auto held = mouseKeys.find (pointerOf (e));
 
     if (held == mouseKeys.end())
         return;

@@ -19,6 +19,7 @@ public:
 
     double clock = 100.0;   // seconds, advanced by the tests
 
+    using DremView::animNow;
     using DremView::tuning;
     using DremView::layout;
     using DremView::painted;

@@ -1,0 +1,317 @@
+// The view in a real, resizable window on a private Xvfb server, driven from outside with
+// xdotool as a user would: resized to both limits, a card clicked, keys pressed, the menu
+// opened; and two pointers on the keyboard at once through the window's own peer. Each case
+// leaves screenshots in BRISQUALEN_SCREENSHOT_DIR (default: the build folder's screenshots/).
+
+#include "LayoutViewHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef BRISQUALEN_SCREENSHOT_DIR
+ #define BRISQUALEN_SCREENSHOT_DIR "screenshots"
+#endif
+
+void ignoreXErrors();
+
+namespace
+{
+// An X server of the test's own, large enough for the largest window; ended with the process.
+class XServer
+{
+public:
+    bool start()
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+            return true;
+
+        int fds[2];
+        if (pipe (fds) != 0)
+            return false;
+
+        pid = fork();
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            close (fds[0]);
+            const auto fd = std::to_string (fds[1]);
+            const int null = open ("/dev/null", O_WRONLY);
+            dup2 (null, 2);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1700x1200x24",
+                    "-nolisten", "tcp", "-noreset", (char*) nullptr);
+            _exit (127);
+        }
+        close (fds[1]);
+        if (pid < 0)
+            return false;
+
+        std::string number;
+        char c = 0;
+        while (read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+
+        if (number.empty())
+            return false;
+
+        setenv ("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+
+    ~XServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+XServer& xServer()
+{
+    static XServer x;
+    return x;
+}
+
+void pumpFor (double ms)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+bool pumpUntil (const std::function<bool()>& done, double ms)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+// Runs xdotool with the arguments while the message loop keeps going.
+bool xdotool (const juce::StringArray& args)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (args);
+    juce::ChildProcess p;
+    if (! p.start (command, 0))
+        return false;
+    pumpUntil ([&p] { return ! p.isRunning(); }, 10000);
+    return p.getExitCode() == 0;
+}
+
+juce::File screenshot (const juce::String& name)
+{
+    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (
+        juce::SystemStats::getEnvironmentVariable ("BRISQUALEN_SCREENSHOT_DIR", BRISQUALEN_SCREENSHOT_DIR));
+    dir.createDirectory();
+    const auto file = dir.getChildFile (name + ".png");
+    file.deleteFile();
+
+    juce::ChildProcess grab;
+    if (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
+        pumpUntil ([&grab] { return ! grab.isRunning(); }, 20000);
+    return file;
+}
+
+// The main window's shape: resizable within the program's limits, the view as its content.
+class TestWindow : public juce::DocumentWindow
+{
+public:
+    explicit TestWindow (LayoutView* view)
+        : juce::DocumentWindow ("Brisqualen", juce::Colours::black, juce::DocumentWindow::allButtons)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (view, true);
+        setResizable (true, false);
+        setResizeLimits (760, 500, 1600, 1100);
+        setTopLeftPosition (0, 0);
+    }
+
+    void closeButtonPressed() override {}
+};
+}
+
+class LayoutWindow : public LayoutViewTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE (xServer().start()) << "no X server";
+        ignoreXErrors();
+        LayoutViewTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        LayoutViewTest::SetUp();
+        view->animNow = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+        window = std::make_unique<TestWindow> (view.get());
+        window->setVisible (true);
+        window->toFront (true);
+        ASSERT_TRUE (pumpUntil ([this] { return view->isShowing() && window->getPeer() != nullptr; }, 3000));
+        pumpFor (300);
+        windowId = juce::String ((juce::uint64) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle());
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpFor (50);
+        window.reset();
+        LayoutViewTest::TearDown();
+    }
+
+    /** A point of the view on the screen, as xdotool wants it. */
+    juce::StringArray screen (juce::Point<float> p) const
+    {
+        const auto g = view->localPointToGlobal (p).roundToInt();
+        return { juce::String (g.x), juce::String (g.y) };
+    }
+
+    bool clickAt (juce::Point<float> p)
+    {
+        auto args = juce::StringArray { "mousemove" };
+        args.addArray (screen (p));
+        return xdotool (args) && (pumpFor (60), true) && xdotool ({ "click", "1" });
+    }
+
+    bool resizeTo (int w, int h)
+    {
+        return xdotool ({ "windowsize", windowId, juce::String (w), juce::String (h) })
+            && pumpUntil ([=] { return view->getWidth() == w && view->getHeight() == h; }, 3000);
+    }
+
+    std::unique_ptr<TestWindow> window;
+    juce::String windowId;
+};
+
+TEST_F (LayoutWindow, ResizedToBothLimitsByTheWindowSystem)
+{
+    ASSERT_EQ (view->getBounds(), juce::Rectangle<int> (0, 0, 820, 520));
+    screenshot ("layout-default-820x520");
+
+    for (auto [w, h] : { std::pair { 760, 500 }, { 1600, 1100 } })
+    {
+        ASSERT_TRUE (resizeTo (w, h)) << w << "x" << h << " got " << view->getWidth() << "x" << view->getHeight();
+        pumpFor (200);
+
+        const auto expected = computeViewLayout (w, h, layoutTexts ("en"), glyphTextWidth);
+        EXPECT_EQ (view->layout.footerArea, expected.footerArea);
+        EXPECT_EQ (view->layout.notePanel, expected.notePanel);
+        EXPECT_EQ (view->layout.keyboardArea, expected.keyboardArea);
+        EXPECT_EQ (view->backgroundCache.getBounds(), juce::Rectangle<int> (0, 0, w, h));
+
+        juce::Component* input = nullptr;
+        for (auto* c : view->getChildren())
+            if (dynamic_cast<juce::ComboBox*> (c) != nullptr)
+                input = c;
+        ASSERT_NE (input, nullptr);
+        EXPECT_EQ (input->getBounds(), expected.inputBoxBounds);
+
+        screenshot ("layout-" + juce::String (w) + "x" + juce::String (h));
+    }
+}
+
+TEST_F (LayoutWindow, ACardClickedKeysPressedAndTheMenuOpened)
+{
+    // A card: Hicaz on the Turkish tab.
+    ASSERT_TRUE (clickAt (view->cardRect (2).getCentre()));
+    ASSERT_TRUE (pumpUntil ([this] { return view->tuning.source.makamIndex == 2; }, 2000));
+    EXPECT_EQ (view->tuning.karar, 2);
+    EXPECT_TRUE (view->hasKeyboardFocus (false)) << "a click gives the view the focus";
+    screenshot ("layout-card-clicked");
+
+    // Keys, typed through the X server into the focused view.
+    const int sel = view->tuning.selectedNote, octave = view->tuning.octave;
+    const double cents = view->tuning.keyOffsets[(size_t) sel + 1];
+    ASSERT_TRUE (xdotool ({ "key", "Right" }));
+    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.selectedNote == sel + 1; }, 2000));
+    ASSERT_TRUE (xdotool ({ "key", "Up" }));
+    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.keyOffsets[(size_t) sel + 1] != cents; }, 2000));
+    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel + 1], cents + 1200.0 / 53.0, 1e-9);
+    ASSERT_TRUE (xdotool ({ "key", "Prior" }));   // Page Up
+    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.octave == octave + 1; }, 2000));
+    ASSERT_TRUE (xdotool ({ "key", "shift+Left" }));
+    pumpFor (200);
+    EXPECT_EQ (view->tuning.selectedNote, sel + 13) << "Shift+Left is not the view's";
+    screenshot ("layout-keys-pressed");
+
+    // A screen key with the mouse, held and let go.
+    sent.clear();
+    ASSERT_TRUE (clickAt (view->keyRect (0).getCentre()));
+    ASSERT_TRUE (pumpUntil ([this] { return sentOf ("noteOff").size() == 1; }, 2000));
+    EXPECT_EQ ((int) sentOf ("noteOn")[0]["key"], 72);
+
+    // The menu opens below its button, 256 px wide.
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    ASSERT_TRUE (clickAt (view->layout.menuButtonRect.getCentre()));
+    ASSERT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }, 2000));
+    pumpFor (300);
+    auto* menuWindow = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+    const auto button = view->localAreaToGlobal (view->layout.menuButtonRect.toNearestInt());
+    EXPECT_GE (menuWindow->getWidth(), 256);
+    EXPECT_GE (menuWindow->getY(), button.getBottom() - 1);
+    EXPECT_EQ (menuWindow->getX(), button.getRight() - 252);
+    screenshot ("layout-menu-open");
+
+    // Its About item, chosen by the keyboard: the version as a toast.
+    ASSERT_TRUE (xdotool ({ "key", "Down", "Down", "Down", "Down", "Return" }));
+    ASSERT_TRUE (pumpUntil ([this] { return view->getStatusText().startsWith ("Brisqualen "); }, 2000))
+        << view->getStatusText();
+    EXPECT_TRUE (links.isEmpty());
+    screenshot ("layout-about-toast");
+}
+
+// Two pointers on the keys at once: this platform has no touch sources, so the mouse and a
+// pen play the two fingers, delivered through the window's own peer.
+TEST_F (LayoutWindow, TwoPointersEachReleaseTheirOwnKey)
+{
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    using Type = juce::MouseInputSource::InputSourceType;
+    const auto toPeer = [&] (juce::Point<float> p) { return peer->globalToLocal (view->localPointToGlobal (p)); };
+
+    // As the platforms report a pointer: it arrives at its place first, then goes down.
+    const auto send = [&] (Type type, juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (type, toPeer (p), mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    const auto press = [&] (Type type, juce::Point<float> p, bool down)
+    {
+        if (down)
+            send (type, p, {});
+        send (type, p, down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys());
+        pumpFor (30);
+    };
+
+    const auto c = view->keyRect (0).getCentre(), g = view->keyRect (7).getCentre(), a = view->keyRect (9).getCentre();
+    press (Type::mouse, c, true);
+    press (Type::pen, g, true);
+    EXPECT_EQ (view->getHeldCount (60), 1);
+    EXPECT_EQ (view->getHeldCount (67), 1);
+    EXPECT_EQ (view->mouseKeys.size(), 2u);
+
+    // The pen glides on; the mouse's key stays.
+    send (Type::pen, a, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    pumpFor (30);
+
+    press (Type::mouse, c, false);
+    press (Type::pen, a, false);
+    EXPECT_EQ (notes(), juce::StringArray ({ "on 60", "on 67", "off 67", "on 69", "off 60", "off 69" }));
+    for (int key : { 60, 67, 69 })
+        EXPECT_EQ (view->getHeldCount (key), 0) << key;
+    EXPECT_TRUE (view->mouseKeys.empty());
+    screenshot ("layout-two-pointers-released");
+}
