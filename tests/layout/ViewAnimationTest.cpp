@@ -283,3 +283,24 @@ TEST_F (ViewAnimation, TheTimerRunsOnlyWhileSomethingIsPending)
     EXPECT_FALSE (view->dirty);
 }
 }
+
+namespace
+{
+// Wheel events faster than the timer's period must not keep restarting it: the fallback
+// steps still run while they come, so the row moves under the wheel without a display.
+TEST_F (ViewAnimation, FastEventsDoNotStarveTheFallbackTimer)
+{
+    view->animNow = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+    const auto onRow = mouse (view->cardRect (1).getCentre());
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 300.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        view->mouseWheelMove (onRow, { 0.0f, -0.01f, false, false, false });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (4);
+    }
+
+    EXPECT_GT (view->cardScrollTarget, 0.0f);
+    EXPECT_GT (view->cardScroll, 0.0f) << "no animation step ran while the wheel turned";
+}
+}

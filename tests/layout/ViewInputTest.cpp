@@ -112,6 +112,17 @@ TEST_F (ViewMouse, TheDeleteCornerDeletesOnlyWhileItsCrossIsShown)
         EXPECT_EQ (x, 0.0);
 }
 
+TEST_F (ViewMouse, DeletingTheLastCardPullsTheScrollBackToTheNewEnd)
+{
+    savePresets ({ "p1", "p2", "p3", "p4", "p5", "p6" });   // 7 cards: 1000 px of the 780
+    view->cardScrollTarget = view->cardScroll = view->maxCardScroll();
+    ASSERT_FLOAT_EQ (view->cardScrollTarget, 7 * 144.0f - 8.0f - 780.0f);
+
+    view->deletePreset (6);
+    EXPECT_FLOAT_EQ (view->maxCardScroll(), 6 * 144.0f - 8.0f - 780.0f);
+    EXPECT_FLOAT_EQ (view->cardScrollTarget, view->maxCardScroll());
+}
+
 TEST_F (ViewMouse, TheScalaCardReappliesTheScaleWhereItIs)
 {
     const auto scl = home.getChildFile ("seven.scl");
