@@ -70,7 +70,8 @@ struct InstanceChannel::Impl : private juce::Thread
         if (listenFd >= 0)
         {
             ::close (listenFd);
-            socketFile.deleteFile();
+            // Not File::deleteFile: JUCE takes a socket for a folder (S_IFSOCK holds S_IFDIR's bit).
+            ::unlink (socketFile.getFullPathName().toRawUTF8());
         }
         if (lockFd >= 0)
             ::close (lockFd);   // releases the flock

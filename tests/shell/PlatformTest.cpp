@@ -113,6 +113,8 @@ TEST_F (InstanceChannelFixture, NextStartAfterTheFirstEndedIsFirstAgain)
         ASSERT_EQ (first.claim (""), platform::InstanceChannel::Claim::first);
         first.startListening ([] (const juce::String&) {});
     }
+    EXPECT_FALSE (runtime.getChildFile ("BqTest.sock").exists());   // removed at the end
+
     // A socket file left behind by a crashed instance must not block the next one either.
     runtime.getChildFile ("BqTest.sock").replaceWithText ("stale");
 

@@ -1,0 +1,145 @@
+#include "DremApp.h"
+
+#include "CommandLine.h"
+#include "LaunchOptions.h"
+#include "LoopMidi.h"
+#include "PlaceholderView.h"
+#include "SelfTest.h"
+#include "Settings.h"
+
+DremApp::~DremApp()
+{
+    tray.reset();
+    mainWindow.reset();
+    engine.reset();
+    settings.reset();
+}
+
+bool DremApp::moreThanOneInstanceAllowed()
+{
+    if (allowsSecondInstance (platform::processCommandLine()))
+        return true;
+    return ! platform::InstanceChannel::handledByJuce();
+}
+
+void DremApp::initialise (const juce::String& commandLine)
+{
+    const bool mayRunBeside = allowsSecondInstance (platform::processCommandLine());
+    if (! mayRunBeside && ! platform::InstanceChannel::handledByJuce())
+    {
+        instanceChannel = std::make_unique<platform::InstanceChannel> (getApplicationName());
+        if (instanceChannel->claim (commandLine) == platform::InstanceChannel::Claim::handedOver)
+        {
+            instanceChannel.reset();
+            quit();
+            return;
+        }
+    }
+
+    const auto options = parseLaunchOptions (commandLine);
+    if (options.quit)
+    {
+        quit();
+        return;
+    }
+    selfTestSeconds = options.selfTestSeconds;
+
+    settings = openSettings (selfTestSeconds > 0);
+
+    if (selfTestSeconds > 0)
+        beginSelfTestLog (selfTestLogFile());
+    else
+        ensureLoopMidiRunning();
+
+    ports = std::make_unique<JuceMidiPorts>();
+    mtsEsp = std::make_unique<MtsEsp>();
+    engine = std::make_unique<Engine> (*settings, *ports, *mtsEsp);
+
+    mainWindow = std::make_unique<MainWindow> (new PlaceholderView (*engine));
+
+    tray = std::make_unique<Tray> ([this] { showMainWindow(); }, [this] { requestQuit(); }, settings.get());
+
+    if (instanceChannel != nullptr)
+        instanceChannel->startListening ([this] (const juce::String& line) { anotherInstanceStarted (line); });
+
+    if (selfTestSeconds > 0)
+        startSelftest();
+}
+
+void DremApp::shutdown()
+{
+    stopTimer();
+    tray.reset();
+    mainWindow.reset();   // the view may still send the engine a note-off here
+
+    if (engine != nullptr)
+    {
+        engine->shutdown();
+        engine.reset();
+    }
+    closeSettings (settings, selfTestSeconds > 0);
+
+    if (selfTestSeconds > 0)
+        selfTestLog ("shutdown complete (port closed, MTS master deregistered)");
+
+    mtsEsp.reset();
+    ports.reset();
+    instanceChannel.reset();
+}
+
+void DremApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (asksRunningInstanceToQuit (commandLine))
+        systemRequestedQuit();
+    else
+        showMainWindow();
+}
+
+void DremApp::systemRequestedQuit()
+{
+    quit();
+}
+
+void DremApp::showMainWindow()
+{
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->setVisible (true);
+    mainWindow->setMinimised (false);
+    mainWindow->toFront (true);
+    if (engine != nullptr)
+        engine->pushStatus();
+}
+
+void DremApp::requestQuit()
+{
+    systemRequestedQuit();
+}
+
+//==============================================================================
+void DremApp::startSelftest()
+{
+    startSelfTestRun (*engine, *mtsEsp);
+    selfTestStartMs = juce::Time::getMillisecondCounter();
+    startTimer (100);
+}
+
+void DremApp::timerCallback()
+{
+    const auto elapsed = juce::Time::getMillisecondCounter() - selfTestStartMs;
+    const bool finished = selfTestTick (*engine, selfTestSeconds, elapsed, lastTestNoteSlot, [this]
+    {
+        juce::Timer::callAfterDelay (400, [this] { releaseTestNote(); });
+    });
+    if (finished)
+    {
+        stopTimer();
+        systemRequestedQuit();
+    }
+}
+
+void DremApp::releaseTestNote()
+{
+    if (engine != nullptr)
+        engine->noteOff (64);
+}

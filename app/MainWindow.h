@@ -1,0 +1,25 @@
+#pragma once
+
+// The program's one window: title "Brisqualen", 760 x 500 to 1600 x 1100, minimise and close
+// buttons only. Closing hides it while a tray icon can bring it back; where no tray host
+// runs (a Linux desktop without one), closing minimises it instead, so the program never
+// becomes unreachable. It is created once and destroyed only at shutdown.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MainWindow final : public juce::DocumentWindow
+{
+public:
+    /** Shows the window centred, sized to fit `content` (owned). Message thread. */
+    explicit MainWindow (juce::Component* content);
+
+    void closeButtonPressed() override;
+
+    /** Whether the tray can bring the window back; the platform's answer unless a test sets it. */
+    std::function<bool()> trayAvailable;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};
