@@ -1,0 +1,225 @@
+// The real program, started under a private Xvfb display.
+
+#include "ProgramHarness.h"
+
+#include "MainWindow.h"
+#include "MtsStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <unistd.h>
+
+namespace
+{
+juce::StringArray lines (const juce::String& text)
+{
+    juce::StringArray out;
+    out.addTokens (text, "\n", "");
+    out.removeEmptyStrings (false);
+    return out;
+}
+
+/** The messages of the log lines, stamps checked and stripped. */
+juce::StringArray messages (const juce::String& log)
+{
+    static const std::regex line (R"(^\[(\d+)\.(\d\d)s\] (.*)$)");
+    juce::StringArray out;
+    double last = 0;
+    for (const auto& l : lines (log))
+    {
+        std::smatch m;
+        const auto s = l.toStdString();
+        EXPECT_TRUE (std::regex_match (s, m, line)) << s;
+        if (m.size() != 4)
+            continue;
+        const double t = std::stod (m[1].str() + "." + m[2].str());
+        EXPECT_GE (t, last) << s;
+        last = t;
+        out.add (juce::String (m[3].str()));
+    }
+    return out;
+}
+
+double stampOf (const juce::String& log, const juce::String& message)
+{
+    for (const auto& l : lines (log))
+        if (l.endsWith ("] " + message))
+            return l.substring (1, l.indexOf ("s]")).getDoubleValue();
+    return -1;
+}
+
+//==============================================================================
+TEST (SelfTestProgram, SixSecondRunLogsTheExactLinesToFileAndStdout)
+{
+    ProgramHarness h;
+    auto run = h.start ({ "--selftest", "6" });
+    ASSERT_EQ (run->wait (30000), 0);
+
+    ASSERT_TRUE (h.logFile.existsAsFile());
+    const auto log = h.logFile.loadFileAsString();
+    EXPECT_EQ (h.folder.getChildFile ("stdout.txt").loadFileAsString(), log);   // the same bytes
+    EXPECT_FALSE (log.containsChar ('\r'));
+
+    const juce::StringArray expected {
+        "selftest start",
+        "output port: MISSING (no loopMIDI port named \"Brisqualen\")",
+        "mts: unavailable ipc=no clients=0 key64 offset=-15.094 cents, freq=326.7661 Hz",
+        "ui: ready",
+        "test note on 64",
+        "result: port=error mts=unavailable clients=0 uiReady=yes",
+        "shutdown: stop device watch",
+        "shutdown: close inputs",
+        "shutdown: notes off, close output port",
+        "shutdown: deregister MTS",
+        "shutdown: engine done",
+        "shutdown complete (port closed, MTS master deregistered)",
+        "process exit",
+    };
+    EXPECT_EQ (messages (log), expected) << log;
+
+    const auto started = stampOf (log, "selftest start");
+    EXPECT_NEAR (stampOf (log, "test note on 64") - started, 3.0, 0.5);
+    EXPECT_NEAR (stampOf (log, "result: port=error mts=unavailable clients=0 uiReady=yes") - started, 6.0, 0.5);
+
+    // A self-test run never writes the user's settings.
+    EXPECT_FALSE (h.folder.getChildFile ("home/.config/Varnoth Audio/Brisqualen.settings").exists());
+}
+
+TEST (SelfTestProgram, ClosedStdoutPipeDoesNotStopTheRun)
+{
+    ProgramHarness h;
+    int fds[2];
+    ASSERT_EQ (::pipe (fds), 0);
+    auto run = h.start ({ "--selftest", "6" }, "", fds[1]);
+    ::close (fds[1]);
+    char c = 0;
+    while (::read (fds[0], &c, 1) == 1 && c != '\n') {}   // as `| head -1` reads
+    ::close (fds[0]);
+
+    ASSERT_EQ (run->wait (30000), 0);
+    const auto all = messages (h.logFile.loadFileAsString());
+    ASSERT_FALSE (all.isEmpty());
+    EXPECT_EQ (all[all.size() - 1], "process exit");
+}
+
+//==============================================================================
+TEST (SingleInstanceProgram, SecondStartShowsTheWindowAndQuitEndsTheInstance)
+{
+    ProgramHarness h;
+    ASSERT_TRUE (h.startTrayHost());
+    auto app = h.start ({});
+    const auto window = h.waitForWindow (true);
+    ASSERT_NE (window, 0u);
+
+    // The icon is docked in the tray host, and closing the window only hides it.
+    Window icon = 0;
+    for (int i = 0; i < 200 && (icon == 0 || h.parentOf (icon) == h.rootWindow()); ++i, ::usleep (20000))
+        icon = h.findTrayIcon();
+    ASSERT_NE (icon, 0u);
+    EXPECT_NE (h.parentOf (icon), h.rootWindow());
+    EXPECT_TRUE (h.screenshot ("window-with-tray.png"));
+
+    h.pressCloseButton (window);
+    EXPECT_EQ (h.waitForWindow (false), window);
+    EXPECT_TRUE (app->running());
+
+    auto second = h.start ({});
+    EXPECT_EQ (second->wait (10000), 0);
+    EXPECT_EQ (h.waitForWindow (true), window);
+    EXPECT_TRUE (app->running());
+
+    auto third = h.start ({ "--quit" });
+    EXPECT_EQ (third->wait (10000), 0);
+    EXPECT_EQ (app->wait (10000), 0);
+    EXPECT_FALSE (h.folder.getChildFile ("rt/Brisqualen.sock").exists());
+}
+
+TEST (MainWindowRule, ClosingHidesOnlyWhileATrayHostRuns)
+{
+    ProgramHarness h;
+    setenv ("DISPLAY", h.display.c_str(), 1);
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* content = new juce::Component();
+    content->setSize (900, 600);
+    MainWindow window (content);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto handle = (Window) (uintptr_t) window.getWindowHandle();
+    EXPECT_TRUE (h.screenshot ("window-empty.png"));
+
+    // No tray host: the window is minimised, never hidden, so it stays reachable.
+    ASSERT_FALSE (window.trayAvailable());
+    h.watchIconifyRequests();
+    window.closeButtonPressed();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (h.sawIconifyRequest (handle, 3000));
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (h.isViewable (handle));
+
+    // With one, closing hides the window: the tray brings it back.
+    ASSERT_TRUE (h.startTrayHost());
+    EXPECT_TRUE (window.trayAvailable());
+    window.closeButtonPressed();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (h.isViewable (handle));
+}
+
+TEST (SingleInstanceProgram, WithoutTrayHostClosingMinimisesInsteadOfHiding)
+{
+    ProgramHarness h;
+    auto app = h.start ({});
+    const auto window = h.waitForWindow (true);
+    ASSERT_NE (window, 0u);
+    EXPECT_TRUE (h.screenshot ("window.png"));
+
+    h.watchIconifyRequests();
+    h.pressCloseButton (window);
+    EXPECT_TRUE (h.sawIconifyRequest (window, 5000));
+    ::usleep (300000);
+    EXPECT_TRUE (h.isViewable (window));   // never hidden: nothing could bring it back
+    EXPECT_TRUE (app->running());
+
+    auto quit = h.start ({ "--quit" });
+    EXPECT_EQ (quit->wait (10000), 0);
+    EXPECT_EQ (app->wait (10000), 0);
+}
+
+TEST (SingleInstanceProgram, QuitWithNoInstanceRunningEndsAtOnce)
+{
+    ProgramHarness h;
+    auto quit = h.start ({ "--quit" });
+    EXPECT_EQ (quit->wait (10000), 0);
+    EXPECT_EQ (h.findMainWindow(), 0u);
+}
+
+//==============================================================================
+TEST (SelfTestProgram, BesideARunningMasterReportsOtherMaster)
+{
+    MtsStandIn mts;   // CommonProgramFiles and the shared memory name, inherited by both
+    ProgramHarness h;
+    auto app = h.start ({});
+    ASSERT_NE (h.waitForWindow (true), 0u);
+    MtsPeer peer;
+    for (int i = 0; i < 100 && peer.ask ("has-master") != "yes"; ++i)
+        ::usleep (50000);
+    ASSERT_EQ (peer.ask ("has-master"), "yes");
+
+    // "--quit" beside "--selftest" quits the self-test process only.
+    auto both = h.start ({ "--selftest", "--quit" }, "both.txt");
+    EXPECT_EQ (both->wait (10000), 0);
+    EXPECT_TRUE (app->running());
+
+    auto run = h.start ({ "--selftest", "6" });
+    ASSERT_EQ (run->wait (30000), 0);
+    const auto all = messages (h.logFile.loadFileAsString());
+    EXPECT_TRUE (all.contains ("result: port=error mts=other-master clients=0 uiReady=yes")) << all.joinIntoString ("\n");
+    ASSERT_GE (all.size(), 3);
+    EXPECT_TRUE (all[2].startsWith ("mts: other-master ipc=yes clients=0 ")) << all[2];
+    EXPECT_TRUE (app->running());
+
+    auto quit = h.start ({ "--quit" });
+    EXPECT_EQ (quit->wait (10000), 0);
+    EXPECT_EQ (app->wait (10000), 0);
+}
+} // namespace
