@@ -1,9 +1,9 @@
 #include "DremApp.h"
 
 #include "CommandLine.h"
+#include "DremView.h"
 #include "LaunchOptions.h"
 #include "LoopMidi.h"
-#include "PlaceholderView.h"
 #include "SelfTest.h"
 #include "Settings.h"
 
@@ -55,7 +55,7 @@ void DremApp::initialise (const juce::String& commandLine)
     mtsEsp = std::make_unique<MtsEsp>();
     engine = std::make_unique<Engine> (*settings, *ports, *mtsEsp);
 
-    mainWindow = std::make_unique<MainWindow> (new PlaceholderView (*engine));
+    mainWindow = std::make_unique<MainWindow> (new NativeView (*engine));
 
     tray = std::make_unique<Tray> ([this] { showMainWindow(); }, [this] { requestQuit(); }, settings.get());
 

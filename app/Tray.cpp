@@ -1,36 +1,7 @@
 #include "Tray.h"
 
+#include "Brand.h"
 #include "Settings.h"
-
-namespace
-{
-// Stand-in for the common style's drawAppLogo until it is on main: the same plate, bars
-// and needle in the 24-unit design box.
-void drawAppLogo (juce::Graphics& g, juce::Rectangle<float> area, bool withPlate)
-{
-    const float s = juce::jmin (area.getWidth(), area.getHeight()) / 24.0f;
-    const auto t = juce::AffineTransform::scale (s).translated (area.getX(), area.getY());
-    if (withPlate)
-    {
-        g.setColour (juce::Colour (0xff0b0c0e));
-        g.fillRoundedRectangle (area.getX(), area.getY(), 24 * s, 24 * s, 5.6f * s);
-    }
-    juce::Path bars;
-    bars.addRoundedRectangle (4.2f, 7.0f, 4.8f, 12.4f, 2.0f, 2.0f, false, false, true, true);
-    bars.addRoundedRectangle (15.0f, 7.0f, 4.8f, 12.4f, 2.0f, 2.0f, false, false, true, true);
-    g.setColour (juce::Colour (0xffe8e6e1));
-    g.fillPath (bars, t);
-
-    juce::Path line, needle;
-    line.startNewSubPath (12.0f, 19.4f);
-    line.lineTo (13.9f, 4.3f);
-    juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createStrokedPath (needle, line);
-    needle.addEllipse (10.5f, 17.9f, 3.0f, 3.0f);
-    g.setColour (juce::Colour (0xffd8a93b));
-    g.fillPath (needle, t);
-}
-} // namespace
 
 juce::Image makeTrayIconImage()
 {

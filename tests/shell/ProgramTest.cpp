@@ -41,10 +41,11 @@ juce::StringArray messages (const juce::String& log)
     return out;
 }
 
+/** The stamp of the first line whose message starts with `message`. */
 double stampOf (const juce::String& log, const juce::String& message)
 {
     for (const auto& l : lines (log))
-        if (l.endsWith ("] " + message))
+        if (l.fromFirstOccurrenceOf ("] ", false, false).startsWith (message))
             return l.substring (1, l.indexOf ("s]")).getDoubleValue();
     return -1;
 }
@@ -76,11 +77,27 @@ TEST (SelfTestProgram, SixSecondRunLogsTheExactLinesToFileAndStdout)
         "shutdown complete (port closed, MTS master deregistered)",
         "process exit",
     };
-    EXPECT_EQ (messages (log), expected) << log;
+    // The view's own tuning arrives after "ready" and is refused: the run always plays Rast on C.
+    auto got = messages (log);
+    int refused = 0;
+    for (int i = got.size(); --i >= 0;)
+    {
+        if (got[i].startsWith ("ui: setTuning '"))
+        {
+            EXPECT_TRUE (got[i].endsWith (" (ignored: self-test lock)")) << got[i];
+            EXPECT_GT (i, got.indexOf ("ui: ready"));
+            got.remove (i);
+            ++refused;
+        }
+    }
+    EXPECT_GE (refused, 1);
+    EXPECT_EQ (got.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
-    const auto started = stampOf (log, "selftest start");
-    EXPECT_NEAR (stampOf (log, "test note on 64") - started, 3.0, 0.5);
-    EXPECT_NEAR (stampOf (log, "result: port=error mts=unavailable clients=0 uiReady=yes") - started, 6.0, 0.5);
+    // Pacing counts from the end of the run's start (the MTS status line), not from the
+    // process start: building the window takes a while.
+    const auto started = stampOf (log, "mts: ");
+    EXPECT_NEAR (stampOf (log, "test note on 64") - started, 3.0, 0.3);
+    EXPECT_NEAR (stampOf (log, "result: ") - started, 6.0, 0.3);
 
     // A self-test run never writes the user's settings.
     EXPECT_FALSE (h.folder.getChildFile ("home/.config/Varnoth Audio/Brisqualen.settings").exists());
