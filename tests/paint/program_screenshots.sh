@@ -38,7 +38,9 @@ for lang in en tr; do
   <VALUE name="uiState" val="{&quot;v&quot;: 1, &quot;lang&quot;: &quot;$lang&quot;}"/>
 </PROPERTIES>
 XML
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" > "$work/app-$lang.log" 2>&1 &
+  # A runtime folder of its own, so a running instance elsewhere never gets the start.
+  mkdir -m 700 "$work/rt-$lang"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/rt-$lang" "$program" > "$work/app-$lang.log" 2>&1 &
   app_pid=$!
 
   window=""
@@ -53,6 +55,7 @@ XML
 
   for size in 820x520 760x500 1600x1100; do
     w="${size%x*}"; h="${size#*x}"
+    xdotool windowmove "$window" 0 0   # a window reaching past the screen is captured clipped
     xdotool windowsize "$window" "$w" "$h"
     sleep 1.5   # layout, the first paints and the animations settle
     shot="$out/program-$lang-$size.png"
