@@ -28,6 +28,7 @@
 #include "UiStateCodec.h"
 #include "UiText.h"
 #include "ViewLayout.h"
+#include "ViewPaint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -123,6 +124,8 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    /** What paint draws: the layout, the tuning and the animation's values of this moment. */
+    ViewPaintState paintState();
     /** Lays the view out for its size (ViewLayout) and places the children. */
     void resized() override;
     /** Left/Right select a note, Up/Down step its cents, Page Up/Down shift the octave;
@@ -266,6 +269,7 @@ protected:
     ViewLayout layout;             // every rectangle of the last resized
     PaintedRects painted;          // the rectangles the last paint placed
     juce::Image backgroundCache;   // the background at the view's size
+    PaintCache paintCache;         // blurred and layered images painting keeps between frames
     // The menu's links open here; tests record them instead.
     std::function<void (const juce::URL&)> openLink { openInDefaultBrowser };
 
