@@ -55,7 +55,10 @@ XML
 
   for size in 820x520 760x500 1600x1100; do
     w="${size%x*}"; h="${size#*x}"
-    xdotool windowmove "$window" 0 0   # a window reaching past the screen is captured clipped
+    # The window stays on the screen (and a window reaching past it is captured clipped):
+    # move it to the corner before it grows.
+    xdotool windowmove "$window" 0 0
+    sleep 0.3
     xdotool windowsize "$window" "$w" "$h"
     sleep 1.5   # layout, the first paints and the animations settle
     shot="$out/program-$lang-$size.png"
