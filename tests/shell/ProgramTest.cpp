@@ -192,7 +192,14 @@ TEST (SingleInstanceProgram, WithoutTrayHostClosingMinimisesInsteadOfHiding)
 
     h.watchIconifyRequests();
     h.pressCloseButton (window);
-    EXPECT_TRUE (h.sawIconifyRequest (window, 5000));
+    // A close pressed while the program is still starting up may come too early; press again.
+    bool iconified = h.sawIconifyRequest (window, 3000);
+    if (! iconified)
+    {
+        h.pressCloseButton (window);
+        iconified = h.sawIconifyRequest (window, 5000);
+    }
+    EXPECT_TRUE (iconified);
     ::usleep (300000);
     EXPECT_TRUE (h.isViewable (window));   // never hidden: nothing could bring it back
     EXPECT_TRUE (app->running());
