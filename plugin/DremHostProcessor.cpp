@@ -1,5 +1,6 @@
 #include "DremHostProcessor.h"
 
+#include "DremHostEditor.h"
 #include "HostTuning.h"
 #include "OnMessageThread.h"
 #include "Scala.h"
@@ -97,8 +98,8 @@ void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     engine.process (buffer, midi);
 }
 
-juce::AudioProcessorEditor* DremHostProcessor::createEditor() { return nullptr; }
-bool DremHostProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* DremHostProcessor::createEditor() { return new DremHostEditor (*this); }
+bool DremHostProcessor::hasEditor() const { return true; }
 
 bool DremHostProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {

@@ -1,0 +1,68 @@
+// The editor's one-octave key display.
+#include "DremHostEditor.h"
+#include "DremHostProcessor.h"
+
+#include <cmath>
+
+DremHostEditor::Keys::Keys (DremHostProcessor& p) : processor (p)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+juce::String DremHostEditor::Keys::centsLabel (double cents)
+{
+    const double c = std::round (cents); // halves away from zero
+    if (! std::isfinite (c) || c == 0.0)
+        return "0";
+    return juce::String::fromUTF8 (c > 0 ? "+" : "\xe2\x88\x92") + juce::String ((juce::int64) std::abs (c));
+}
+
+void DremHostEditor::Keys::paint (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    const float kw = w / 7.0f, bw = 0.62f * kw, bh = 0.58f * h;
+
+    for (int p : { 0, 2, 4, 5, 7, 9, 11 })
+    {
+        const int i = whiteKeyIndex[(size_t) p];
+        const juce::Rectangle<float> k (x + (float) i * kw + 2.0f, y, juce::jmax (0.0f, kw - 4.0f), h);
+        g.setGradientFill (juce::ColourGradient::vertical (palette::keyWhite, y, palette::keyWhiteShade, y + h));
+        g.fillRoundedRectangle (k, 8.0f);
+        drawKeyLabel (g, k, p, false);
+    }
+
+    for (int p : { 1, 3, 6, 8, 10 })
+    {
+        const int j = blackKeyLeft[(size_t) p];
+        const juce::Rectangle<float> k (x + (float) (j + 1) * kw - bw / 2.0f, y, bw, bh);
+        g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack, y, palette::keyBlackShade, y + bh));
+        g.fillRoundedRectangle (k, 6.0f);
+        drawKeyLabel (g, k, p, true);
+    }
+}
+
+void DremHostEditor::Keys::drawKeyLabel (juce::Graphics& g, juce::Rectangle<float> k, int p, bool black)
+{
+    const double offset = processor.keyOffsets[(size_t) (60 + p)];
+    const bool karar = p == processor.tonic;
+    const bool gold = karar || std::round (offset) != 0.0;
+
+    const float lh = juce::jmin (k.getHeight(), black ? 22.0f : 26.0f);
+    const juce::Rectangle<float> label (k.getX(), k.getBottom() - lh, k.getWidth(), lh);
+    g.setFont (makeFont (black ? 10.5f : 12.5f, SemiBold));
+    g.setColour (gold ? (black ? palette::accentHi : palette::accentLo) : (black ? palette::muted : palette::faint));
+    g.drawText (centsLabel (offset), label, juce::Justification::centred, true);
+
+    const float nh = juce::jmin (k.getHeight() - lh, 16.0f);
+    const juce::Rectangle<float> name (k.getX(), label.getY() - nh, k.getWidth(), nh);
+    g.setFont (makeFont (black ? 9.5f : 11.0f, Medium));
+    g.setColour (black ? palette::muted : palette::faint);
+    g.drawText (displayNoteName (p), name, juce::Justification::centred, true);
+
+    if (karar)
+    {
+        g.setColour (palette::accent);
+        g.fillEllipse (k.getX() + k.getWidth() / 2.0f - 3.0f, k.getY() + k.getHeight() - lh - nh - 10.0f, 6.0f, 6.0f);
+    }
+}
