@@ -69,10 +69,12 @@ DremHostEditor::DremHostEditor (DremHostProcessor& p)
 
     installHandlers();
 
+    // JUCE 7.0.5 reads a VST3's buses with message-thread checks, so the scan runs on the
+    // message thread between progress updates instead of on a scanning thread.
     pluginList = std::make_unique<juce::PluginListComponent> (
         processor.formatManager, processor.knownPluginList,
-        processor.dataFolder().getChildFile ("scan-crash.txt"), nullptr, true);
-    pluginList->setNumberOfThreadsForScanning (1);
+        processor.dataFolder().getChildFile ("scan-crash.txt"), nullptr, false);
+    pluginList->setNumberOfThreadsForScanning (0);
     addChildComponent (*pluginList);
 
     processor.addChangeListener (this);
