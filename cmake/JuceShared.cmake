@@ -42,13 +42,16 @@ target_compile_definitions(brisqualen_juce INTERFACE
   $<TARGET_PROPERTY:brisqualen_juce,COMPILE_DEFINITIONS>)
 
 # The Windows cross build: JUCE's image code uses the static libpng and libjpeg-turbo that
-# scripts/setup-windows.sh builds, and MinGW's static zlib.
-if(WIN32)
-  set(BRISQUALEN_WIN_DEPS "${CMAKE_SOURCE_DIR}/build/win-deps" CACHE PATH "Static Windows libraries")
-  target_include_directories(brisqualen_juce BEFORE PRIVATE
-    "${CMAKE_SOURCE_DIR}/cmake/win-shim" "${BRISQUALEN_WIN_DEPS}/include")
-  set(BRISQUALEN_WIN_IMAGE_LIBS
-    "${BRISQUALEN_WIN_DEPS}/lib/libpng.a" "${BRISQUALEN_WIN_DEPS}/lib/libjpeg.a"
-    /usr/x86_64-w64-mingw32/lib/libz.a)
-  target_link_libraries(brisqualen_juce PUBLIC ${BRISQUALEN_WIN_IMAGE_LIBS})
-endif()
+# scripts/setup-windows.sh builds, and MinGW's static zlib. Every target that compiles JUCE's
+# graphics module (this library, the plug-in's own copy) takes them.
+set(BRISQUALEN_WIN_DEPS "${CMAKE_SOURCE_DIR}/build/win-deps" CACHE PATH "Static Windows libraries")
+function(brisqualen_use_windows_image_libs target visibility)
+  if(WIN32)
+    target_include_directories(${target} BEFORE PRIVATE
+      "${CMAKE_SOURCE_DIR}/cmake/win-shim" "${BRISQUALEN_WIN_DEPS}/include")
+    target_link_libraries(${target} ${visibility}
+      "${BRISQUALEN_WIN_DEPS}/lib/libpng.a" "${BRISQUALEN_WIN_DEPS}/lib/libjpeg.a"
+      /usr/x86_64-w64-mingw32/lib/libz.a)
+  endif()
+endfunction()
+brisqualen_use_windows_image_libs(brisqualen_juce PUBLIC)
