@@ -44,9 +44,17 @@ read -r -t 10 display <&"$fd"
 export DISPLAY=":$display"
 
 fail=0
+exe_dir="$build/app/Brisqualen_artefacts/Release"
+
+# 0. The program carries both icon groups (16, 32, 48 and 256 px each) and its version record.
+resources="$(wrestool -l "$exe_dir/Brisqualen.exe")"
+for group in IDI_ICON1 IDI_ICON2; do
+  grep -q "name='$group'.*type=group_icon" <<<"$resources" || { echo "windows: no icon group $group"; fail=1; }
+done
+[ "$(grep -c 'type=icon ' <<<"$resources")" -eq 8 ] || { echo "windows: expected 8 icon images"; fail=1; }
+grep -q 'type=version' <<<"$resources" || { echo "windows: no version resource"; fail=1; }
 
 # 1. The program's self-test writes a correct log beside the executable.
-exe_dir="$build/app/Brisqualen_artefacts/Release"
 rm -f "$exe_dir/selftest.log"
 timeout 120 wine "$exe_dir/Brisqualen.exe" --selftest 6 >"$build/selftest.stdout" 2>/dev/null || true
 log="$exe_dir/selftest.log"
