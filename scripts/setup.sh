@@ -55,4 +55,8 @@ if [ ! -e "$localedir/de_DE.UTF-8/LC_NUMERIC" ]; then
   mkdir -p "$localedir"
   localedef -i de_DE -f UTF-8 "$localedir/de_DE.UTF-8" || echo "setup: no de_DE locale; its test will be skipped" >&2
 fi
+# The Windows cross build and its Wine smoke tests (scripts/test.d/windows.sh).
+if [ "${BRISQUALEN_NO_WINDOWS:-0}" != 1 ]; then
+  "$here/scripts/setup-windows.sh"
+fi
 echo "setup: ok"
