@@ -13,6 +13,14 @@ build="${BRISQUALEN_BUILD_DIR:-$here/build/release}"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"
+# Without DISPLAY, JUCE connects to :0. Give the run a :0 that lives as long as it does, so
+# no test meets another test's private X server (which takes the first free number) going away.
+if [ ! -e /tmp/.X0-lock ] && [ ! -e /tmp/.X11-unix/X0 ] && command -v Xvfb >/dev/null; then
+  Xvfb :0 -nolisten tcp -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X0 ] && break; sleep 0.1; done
+fi
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
 
 # Extra builds (fuzzing, sanitizers, Windows) hook in here.
