@@ -49,6 +49,9 @@ DremHostProcessor::~DremHostProcessor()
 
     runOnMessageThread ([this]
     {
+        // A change message still pending would otherwise be cancelled from the host's thread.
+        removeAllChangeListeners();
+        dispatchPendingMessages();
         knownPluginList.removeChangeListener (this);
         synthWindow.reset(); // with copy 0's editor, before any copy
         engine.clear();

@@ -5,6 +5,7 @@ set -euo pipefail
 # Test targets built and run under TSan; add yours here.
 targets=(
   plugin_stress_tests
+  plugin_tests
   engine_tests
 )
 

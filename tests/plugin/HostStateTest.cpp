@@ -192,11 +192,11 @@ TEST (HostState, MalformedOrTruncatedBlocksChangeNothing)
     static_cast<char*> (otherMagic.getData())[0] = 'X';
     const juce::MemoryBlock truncatedText (good.getData(), good.getSize() / 2);
     const juce::MemoryBlock eightBytes (good.getData(), 8);
-    const juce::String notXml ("VC2!\x05\x00\x00\x00hello");
+    const char notXml[] = { 'V', 'C', '2', '!', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o' };
 
     const juce::MemoryBlock blocks[] = {
         {}, eightBytes, otherMagic, withLength (0), withLength (0x80000010u), truncatedText,
-        juce::MemoryBlock (notXml.toRawUTF8(), 13), frame (juce::XmlElement ("Other"))
+        juce::MemoryBlock (notXml, sizeof (notXml)), frame (juce::XmlElement ("Other"))
     };
 
     auto p = makeProcessor();
@@ -356,6 +356,20 @@ TEST (HostState, HostThreadCallsWorkWhileTheMessageThreadRuns)
     auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("synthState"), soundOf (0.7f, 2.0));
+}
+
+TEST (HostState, DestroyedOnAHostThreadWithCopiesAndAPendingChange)
+{
+    auto p = makeProcessor();
+    p->setVoices (2);
+    ASSERT_TRUE (loadAndWait (*p));
+    p->setMakam (3); // leaves a change message pending
+
+    std::atomic<bool> done { false };
+    std::thread host ([&] { p.reset(); done = true; });
+    const bool finished = pumpUntil ([&] { return done.load(); }, 10000);
+    host.join();
+    EXPECT_TRUE (finished);
 }
 
 TEST (HostState, MasterModeStateWithoutMtsEspRestoresPerVoiceCopies)
