@@ -16,6 +16,23 @@ namespace standin
 */
 std::string sharedStateName();
 
+/** A name of the form "/name" with a plain character set, the same on every platform. */
+inline bool isValidStateName (const char* name)
+{
+    if (name == nullptr || name[0] != '/' || name[1] == '\0')
+        return false;
+
+    std::size_t length = 1;
+    for (const char* c = name + 1; *c != '\0'; ++c, ++length)
+    {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')
+                        || (*c >= '0' && *c <= '9') || *c == '-' || *c == '_' || *c == '.';
+        if (! plain || length > 200)
+            return false;
+    }
+    return true;
+}
+
 /** Maps size bytes of the named shared memory, creating it zero-filled when new. Refuses
     (null) an object that belongs to another user or that others may open.
 */

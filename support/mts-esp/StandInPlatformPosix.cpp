@@ -11,27 +11,10 @@
 namespace standin
 {
 
-static bool isValidName (const char* name)
-{
-    // POSIX names: one leading slash, no other; kept to a plain character set.
-    if (name == nullptr || name[0] != '/' || name[1] == '\0')
-        return false;
-
-    std::size_t length = 1;
-    for (const char* c = name + 1; *c != '\0'; ++c, ++length)
-    {
-        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')
-                        || (*c >= '0' && *c <= '9') || *c == '-' || *c == '_' || *c == '.';
-        if (! plain || length > 200)
-            return false;
-    }
-    return true;
-}
-
 std::string sharedStateName()
 {
     const char* override = std::getenv ("BRISQUALEN_MTS_SHM");
-    if (isValidName (override))
+    if (isValidStateName (override))
         return override;
     return "/brisqualen-mts-" + std::to_string ((unsigned long) geteuid());
 }

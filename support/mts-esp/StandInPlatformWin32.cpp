@@ -15,23 +15,6 @@ namespace standin
 
 namespace
 {
-bool isValidName (const char* name)
-{
-    // Same shape as the POSIX names ("/name"), so tests set one override on every platform.
-    if (name == nullptr || name[0] != '/' || name[1] == '\0')
-        return false;
-
-    std::size_t length = 1;
-    for (const char* c = name + 1; *c != '\0'; ++c, ++length)
-    {
-        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')
-                        || (*c >= '0' && *c <= '9') || *c == '-' || *c == '_' || *c == '.';
-        if (! plain || length > 200)
-            return false;
-    }
-    return true;
-}
-
 /** The current user's SID, as a copy we own; empty on failure. */
 std::vector<BYTE> currentUserSid()
 {
@@ -80,7 +63,7 @@ bool ownedBy (HANDLE object, const std::vector<BYTE>& sid)
 std::string sharedStateName()
 {
     const char* override = std::getenv ("BRISQUALEN_MTS_SHM");
-    if (isValidName (override))
+    if (isValidStateName (override))
         return override;
 
     const auto sid = sidString (currentUserSid());
