@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override      { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    // Headless whatever the caller's DISPLAY: a display that goes away mid-run must not
+    // take these tests with it.
+    void SetUp() override
+    {
+        unsetenv ("DISPLAY");
+        juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override   { juce_.reset(); }
 
 private:

@@ -3,8 +3,13 @@
 #include "DremView.h"
 #include "EngineFixture.h"
 
+#include <cstdlib>
+
 namespace
 {
+// Headless whatever the caller's DISPLAY; set before the fixture starts JUCE.
+[[maybe_unused]] const int headless = (unsetenv ("DISPLAY"), 0);
+
 void pumpUntil (const std::function<bool()>& done, double timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
