@@ -7,8 +7,9 @@
 
 namespace
 {
-// Headless whatever the caller's DISPLAY; set before the fixture starts JUCE.
-[[maybe_unused]] const int headless = (unsetenv ("DISPLAY"), 0);
+// Headless whatever the caller's DISPLAY (JUCE tries :0 when it is empty); set before the
+// fixture starts JUCE.
+[[maybe_unused]] const int headless = setenv ("DISPLAY", ":65533", 1);
 
 void pumpUntil (const std::function<bool()>& done, double timeoutMs)
 {
