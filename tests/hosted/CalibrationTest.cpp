@@ -10,7 +10,6 @@ namespace
 {
 const auto* const env = ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
 
-juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
 
 std::vector<float> sine (double hz, double sr, int n, float level = 0.25f)
 {

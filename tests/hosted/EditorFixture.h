@@ -12,7 +12,6 @@ namespace edtest
 {
 using namespace proctest;
 
-inline juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
 
 /** A click as the user makes it: through the button's own command message. */
 inline void click (juce::Button& b)

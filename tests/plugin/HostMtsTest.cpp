@@ -12,22 +12,6 @@ using namespace proctest;
 
 namespace
 {
-juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
-
-KeyOffsets makamOffsets (int makam, int tonic)
-{
-    KeyOffsets k {};
-    makeKeyOffsets (k, builtInMakams()[(size_t) makam].cents, tonic);
-    return k;
-}
-
-KeyOffsets engineTable (DremHostProcessor& p)
-{
-    KeyOffsets k {};
-    for (size_t i = 0; i < 128; ++i)
-        k[i] = p.engine.noteCents[i].load();
-    return k;
-}
 
 /** One block with the note-ons, returned as what copy i received. */
 std::vector<TestMidiEvent> playNotes (DremHostProcessor& p, std::initializer_list<int> notes)

@@ -12,22 +12,6 @@ namespace
 {
 const auto* const env = ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
 
-juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
-
-KeyOffsets makamOffsets (int makam, int tonic)
-{
-    KeyOffsets k {};
-    makeKeyOffsets (k, builtInMakams()[(size_t) makam].cents, tonic);
-    return k;
-}
-
-KeyOffsets engineTable (DremHostProcessor& p)
-{
-    KeyOffsets k {};
-    for (size_t i = 0; i < 128; ++i)
-        k[i] = p.engine.noteCents[i].load();
-    return k;
-}
 
 //==============================================================================
 TEST (HostProcessor, NewInstanceHoldsRastOnCWithDefaults)

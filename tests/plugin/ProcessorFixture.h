@@ -79,4 +79,22 @@ inline bool loadAndWait (DremHostProcessor& p, TestInstrumentKind kind = TestIns
     p.loadSynth (TestPluginFormat::describe (kind));
     return pumpUntil ([&] { return p.status.contains ("cop") || p.status.contains ("kopya"); });
 }
+
+inline juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
+
+inline KeyOffsets makamOffsets (int makam, int tonic)
+{
+    KeyOffsets k {};
+    makeKeyOffsets (k, builtInMakams()[(size_t) makam].cents, tonic);
+    return k;
+}
+
+/** The per-note cents the copy engine plays now. */
+inline KeyOffsets engineTable (DremHostProcessor& p)
+{
+    KeyOffsets k {};
+    for (size_t i = 0; i < 128; ++i)
+        k[i] = p.engine.noteCents[i].load();
+    return k;
+}
 }
