@@ -33,6 +33,9 @@ public:
     /** The address of an exported entry, or null when the library or the entry is missing. */
     void* symbol (const char* name) const;
 
+    /** The system's handle (dlopen's, or the HMODULE), for entries that want it. */
+    void* nativeHandle() const { return handle; }
+
 private:
     void* handle = nullptr;
 };

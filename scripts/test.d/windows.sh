@@ -21,7 +21,7 @@ jobs="${BRISQUALEN_JOBS:-$(nproc)}"
 cmake --build "$native" --target brisqualen_icons >/dev/null
 cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-posix.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBRISQUALEN_TESTS=OFF -DBRISQUALEN_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DBRISQUALEN_TESTS=ON -DBRISQUALEN_BENCH=OFF \
   -DBRISQUALEN_ICON_DIR="$native/app/icons/rendered" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
@@ -93,6 +93,28 @@ else
   # Statically linked: no MinGW runtime DLL travels with it.
   if x86_64-w64-mingw32-objdump -p "$inner" "$exe_dir/Brisqualen.exe" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
     echo "windows: a MinGW runtime DLL is needed"; fail=1
+  fi
+fi
+
+# 3. The Windows test host loads the Windows plug-in with the Windows test instrument and
+#    measures the pitch of a makam chord and a Scala chord.
+test_host="$build/tests/host/brisqualen_test_host.exe"
+synth_inner="$build/tests/host/brisqualen_test_synth_artefacts/Release/VST3/Brisqualen Test Synth.vst3/Contents/x86_64-win/Brisqualen Test Synth.vst3"
+if [ ! -f "$test_host" ] || [ ! -f "$synth_inner" ] || [ ! -f "$inner" ]; then
+  echo "windows: the test host or a bundle was not built"; fail=1
+else
+  set +e
+  timeout 300 wine "$test_host" "$(winepath -w "$inner")" "$(winepath -w "$synth_inner")" \
+    >"$build/testhost.stdout" 2>&1
+  status=$?
+  set -e
+  tr -d '\r' <"$build/testhost.stdout" >"$build/testhost.log"
+  if [ $status -ne 0 ] || ! grep -qx "test host: ok" "$build/testhost.log" \
+     || grep -q "JUCE Assertion failure" "$build/testhost.log"; then
+    echo "windows: the test host failed under Wine (exit $status):"; cat "$build/testhost.log"; fail=1
+  else
+    grep -E "cents\)$" "$build/testhost.log" || true
+    echo "windows: test host under Wine ok"
   fi
 fi
 

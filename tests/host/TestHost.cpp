@@ -2,7 +2,10 @@
 // buses, restores states that name the test synth's bundle, plays a makam chord and a Scala
 // chord, and measures every note's pitch from the audio (within 0.5 cent).
 //
-//     brisqualen_test_host <Brisqualen Host .so inside its bundle> <test synth .so inside its bundle>
+//     brisqualen_test_host <Brisqualen Host library inside its bundle> <test synth library inside its bundle>
+//
+// The libraries are the bundles' inner files (Contents/x86_64-linux/*.so, or
+// Contents/x86_64-win/*.vst3 on Windows).
 //
 // Exit code 0 when every check passes; each failed check prints one line.
 
@@ -15,7 +18,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
-#include <dlfcn.h>
+#include "platform/DynamicLibrary.h"
 
 #include <cmath>
 #include <complex>
@@ -70,22 +73,32 @@ bool sameId (const Steinberg::TUID id, const std::array<juce::uint8, 16>& b)
 //==============================================================================
 void checkFactory (const juce::File& so)
 {
-    auto* handle = dlopen (so.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    check (handle != nullptr, "the plug-in library opens: " + juce::String (dlerror()));
-    if (handle == nullptr)
+    platform::DynamicLibrary library (so.getFullPathName().toStdString());
+    check (library.isOpen(), "the plug-in library opens");
+    if (! library.isOpen())
         return;
 
+    using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*)();
+    auto getFactory = reinterpret_cast<GetFactory> (library.symbol ("GetPluginFactory"));
+   #if JUCE_WINDOWS
+    using Entry = bool (*)();
+    using Exit = bool (*)();
+    auto entry = reinterpret_cast<Entry> (library.symbol ("InitDll"));
+    auto exit = reinterpret_cast<Exit> (library.symbol ("ExitDll"));
+    check (entry != nullptr && exit != nullptr && getFactory != nullptr, "exports InitDll, ExitDll and GetPluginFactory");
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
+        return;
+    check (entry(), "InitDll succeeds");
+   #else
     using Entry = bool (*) (void*);
     using Exit = bool (*)();
-    using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*)();
-    auto entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry"));
-    auto exit = reinterpret_cast<Exit> (dlsym (handle, "ModuleExit"));
-    auto getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
+    auto entry = reinterpret_cast<Entry> (library.symbol ("ModuleEntry"));
+    auto exit = reinterpret_cast<Exit> (library.symbol ("ModuleExit"));
     check (entry != nullptr && exit != nullptr && getFactory != nullptr, "exports ModuleEntry, ModuleExit and GetPluginFactory");
     if (entry == nullptr || exit == nullptr || getFactory == nullptr)
         return;
-
-    check (entry (handle), "ModuleEntry succeeds");
+    check (entry (library.nativeHandle()), "ModuleEntry succeeds");
+   #endif
     auto* factory = getFactory();
     check (factory != nullptr, "a factory");
 
@@ -327,8 +340,14 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
 {
     checkFactory (hostSo);
 
+   #if JUCE_WINDOWS
+    // JUCE 7 opens a Windows VST3 only by the library inside its bundle.
+    const auto hostBundle = hostSo;
+    const auto synthBundle = synthSo;
+   #else
     const auto hostBundle = hostSo.getParentDirectory().getParentDirectory().getParentDirectory();
     const auto synthBundle = synthSo.getParentDirectory().getParentDirectory().getParentDirectory();
+   #endif
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -422,7 +441,7 @@ int main (int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::cerr << "usage: brisqualen_test_host <host .so> <test synth .so>" << std::endl;
+        std::cerr << "usage: brisqualen_test_host <host library> <test synth library>" << std::endl;
         return 2;
     }
 
