@@ -15,7 +15,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"
 # Without DISPLAY, JUCE connects to :0. Give the run a :0 that lives as long as it does, so
 # no test meets another test's private X server (which takes the first free number) going away.
-if [ ! -e /tmp/.X0-lock ] && [ ! -e /tmp/.X11-unix/X0 ] && command -v Xvfb >/dev/null; then
+# A lock left by a server that died does not count: another test's Xvfb would take :0 then.
+x0_pid="$(tr -dc '0-9' </tmp/.X0-lock 2>/dev/null || true)"
+if { [ -z "$x0_pid" ] || [ ! -d "/proc/$x0_pid" ]; } && command -v Xvfb >/dev/null; then
+  rm -f /tmp/.X0-lock /tmp/.X11-unix/X0
   Xvfb :0 -nolisten tcp -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
