@@ -81,23 +81,23 @@ void checkFactory (const juce::File& so)
     using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*)();
     auto getFactory = reinterpret_cast<GetFactory> (library.symbol ("GetPluginFactory"));
    #if JUCE_WINDOWS
+    const juce::String entryName = "InitDll", exitName = "ExitDll";
     using Entry = bool (*)();
-    using Exit = bool (*)();
-    auto entry = reinterpret_cast<Entry> (library.symbol ("InitDll"));
-    auto exit = reinterpret_cast<Exit> (library.symbol ("ExitDll"));
-    check (entry != nullptr && exit != nullptr && getFactory != nullptr, "exports InitDll, ExitDll and GetPluginFactory");
-    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
-        return;
-    check (entry(), "InitDll succeeds");
    #else
+    const juce::String entryName = "ModuleEntry", exitName = "ModuleExit";
     using Entry = bool (*) (void*);
+   #endif
     using Exit = bool (*)();
-    auto entry = reinterpret_cast<Entry> (library.symbol ("ModuleEntry"));
-    auto exit = reinterpret_cast<Exit> (library.symbol ("ModuleExit"));
-    check (entry != nullptr && exit != nullptr && getFactory != nullptr, "exports ModuleEntry, ModuleExit and GetPluginFactory");
+    auto entry = reinterpret_cast<Entry> (library.symbol (entryName.toRawUTF8()));
+    auto exit = reinterpret_cast<Exit> (library.symbol (exitName.toRawUTF8()));
+    check (entry != nullptr && exit != nullptr && getFactory != nullptr,
+           "exports " + entryName + ", " + exitName + " and GetPluginFactory");
     if (entry == nullptr || exit == nullptr || getFactory == nullptr)
         return;
-    check (entry (library.nativeHandle()), "ModuleEntry succeeds");
+   #if JUCE_WINDOWS
+    check (entry(), entryName + " succeeds");
+   #else
+    check (entry (library.nativeHandle()), entryName + " succeeds");
    #endif
     auto* factory = getFactory();
     check (factory != nullptr, "a factory");
