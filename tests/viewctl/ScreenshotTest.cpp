@@ -3,95 +3,16 @@
 // BRISQUALEN_SCREENSHOT_DIR (default: the build folder's screenshots/).
 
 #include "ViewHarness.h"
+#include "XTestServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <csignal>
-#include <fcntl.h>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifndef BRISQUALEN_SCREENSHOT_DIR
  #define BRISQUALEN_SCREENSHOT_DIR "screenshots"
 #endif
 
-void ignoreXErrors();
-void focusXWindow (unsigned long window);
-
 namespace
 {
-    // An X server of our own when none is given; started once for the whole binary and
-    // ended with it, also when the test process dies.
-    class XServer
-    {
-    public:
-        bool start()
-        {
-            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-                return true;
-
-            int fds[2];
-            if (pipe (fds) != 0)
-                return false;
-
-            pid = fork();
-            if (pid == 0)
-            {
-                prctl (PR_SET_PDEATHSIG, SIGTERM);
-                close (fds[0]);
-                const auto fd = std::to_string (fds[1]);
-                const int null = open ("/dev/null", O_WRONLY);
-                dup2 (null, 2);
-                execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x640x24",
-                        "-nolisten", "tcp", "-noreset", (char*) nullptr);
-                _exit (127);
-            }
-            close (fds[1]);
-            if (pid < 0)
-                return false;
-
-            // Xvfb writes its display number once it accepts clients.
-            std::string number;
-            char c = 0;
-            while (read (fds[0], &c, 1) == 1 && c != '\n')
-                number += c;
-            close (fds[0]);
-
-            if (number.empty())
-                return false;
-
-            setenv ("DISPLAY", (":" + number).c_str(), 1);
-            return true;
-        }
-
-        ~XServer()
-        {
-            if (pid > 0)
-            {
-                kill (pid, SIGTERM);
-                waitpid (pid, nullptr, 0);
-            }
-        }
-
-    private:
-        pid_t pid = -1;
-    };
-
-    XServer& xServer()
-    {
-        static XServer x;
-        return x;
-    }
-
-    void pumpFor (double ms)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
     juce::File screenshot (const juce::String& name)
     {
         const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (
@@ -120,7 +41,7 @@ class WindowTest : public ViewTest
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE (xServer().start()) << "no X server";
+        ASSERT_TRUE (startXTestServer ("1024x640x24")) << "no X server";
         ignoreXErrors();
         ViewTest::SetUpTestSuite();
     }
