@@ -2,6 +2,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "platform/MtsEspLocation.h"
+#include "platform/RegularFile.h"
 
 #include <cmath>
 

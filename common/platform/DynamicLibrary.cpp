@@ -5,6 +5,8 @@
   #define WIN32_LEAN_AND_MEAN
  #endif
  #include <windows.h>
+
+ #include "WideText.h"
 #else
  #include <dlfcn.h>
 #endif
@@ -16,20 +18,6 @@ DynamicLibrary::DynamicLibrary (const std::string& utf8Path) { open (utf8Path); 
 DynamicLibrary::~DynamicLibrary() { close(); }
 
 #if defined (_WIN32)
-
-static std::wstring widen (const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-
-    const int n = MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), (int) utf8.size(), nullptr, 0);
-    if (n <= 0)
-        return {};
-
-    std::wstring wide ((size_t) n, L'\0');
-    MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), (int) utf8.size(), wide.data(), n);
-    return wide;
-}
 
 bool DynamicLibrary::open (const std::string& utf8Path)
 {

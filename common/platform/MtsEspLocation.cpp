@@ -7,39 +7,16 @@
  #include <windows.h>
  #include <knownfolders.h>
  #include <shlobj.h>
+
+ #include "WideText.h"
 #else
  #include <cstdlib>
- #include <sys/stat.h>
 #endif
 
 namespace platform
 {
 
 #if defined (_WIN32)
-
-static std::string narrow (const wchar_t* wide)
-{
-    const int n = WideCharToMultiByte (CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-
-    std::string utf8 ((size_t) n, '\0');
-    WideCharToMultiByte (CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-    utf8.resize ((size_t) n - 1);
-    return utf8;
-}
-
-static std::wstring widen (const std::string& utf8)
-{
-    const int n = MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (n <= 1)
-        return {};
-
-    std::wstring wide ((size_t) n, L'\0');
-    MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
-    wide.resize ((size_t) n - 1);
-    return wide;
-}
 
 static const char* const libraryTail = "\\MTS-ESP\\LIBMTS.dll";
 
@@ -66,15 +43,6 @@ std::string mtsEspInstallTestPath()
     return folder + libraryTail;
 }
 
-bool isRegularFile (const std::string& utf8Path)
-{
-    const auto wide = widen (utf8Path);
-    if (wide.empty())
-        return false;
-    const DWORD attributes = GetFileAttributesW (wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 #else
 
 std::string mtsEspLoadPath()
@@ -86,12 +54,6 @@ std::string mtsEspLoadPath()
 }
 
 std::string mtsEspInstallTestPath() { return mtsEspLoadPath(); }
-
-bool isRegularFile (const std::string& utf8Path)
-{
-    struct stat info {};
-    return stat (utf8Path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
-}
 
 #endif
 

@@ -19,7 +19,4 @@ std::string mtsEspLoadPath();
 /** The file whose presence means MTS-ESP is installed. */
 std::string mtsEspInstallTestPath();
 
-/** True when path names an existing regular file (a link to one counts). */
-bool isRegularFile (const std::string& utf8Path);
-
 } // namespace platform

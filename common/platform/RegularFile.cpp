@@ -7,6 +7,8 @@
   #define WIN32_LEAN_AND_MEAN
  #endif
  #include <windows.h>
+
+ #include "WideText.h"
 #else
  #include <cerrno>
  #include <fcntl.h>
@@ -19,22 +21,10 @@ namespace platform
 
 #if defined (_WIN32)
 
-static std::wstring widenPath (const std::string& utf8)
-{
-    const int n = MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (n <= 1)
-        return {};
-
-    std::wstring wide ((size_t) n, L'\0');
-    MultiByteToWideChar (CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
-    wide.resize ((size_t) n - 1);
-    return wide;
-}
-
 ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
 {
     out.clear();
-    const auto wide = widenPath (utf8Path);
+    const auto wide = widen (utf8Path);
     if (wide.empty())
         return ReadResult::unreadable;
 
@@ -80,6 +70,15 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     if (result != ReadResult::ok)
         out.clear();
     return result;
+}
+
+bool isRegularFile (const std::string& utf8Path)
+{
+    const auto wide = widen (utf8Path);
+    if (wide.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW (wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 #else
@@ -133,6 +132,12 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     if (result != ReadResult::ok)
         out.clear();
     return result;
+}
+
+bool isRegularFile (const std::string& utf8Path)
+{
+    struct stat info {};
+    return stat (utf8Path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 #endif

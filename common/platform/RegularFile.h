@@ -26,4 +26,7 @@ enum class ReadResult
 */
 ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out);
 
+/** True when path names an existing regular file (a link to one counts). */
+bool isRegularFile (const std::string& utf8Path);
+
 } // namespace platform

@@ -6,6 +6,8 @@
  #endif
  #include <windows.h>
  #include <shellapi.h>
+
+ #include "WideText.h"
 #else
  #include <cerrno>
  #include <cstdio>
@@ -24,13 +26,12 @@ namespace platform
 
 bool moveToTrash (const std::string& utf8Path)
 {
-    const int n = MultiByteToWideChar (CP_UTF8, 0, utf8Path.c_str(), -1, nullptr, 0);
-    if (n <= 1)
+    auto list = widen (utf8Path);
+    if (list.empty())
         return false;
 
-    // SHFileOperation wants a list ended by two NULs.
-    std::wstring list ((size_t) n + 1, L'\0');
-    MultiByteToWideChar (CP_UTF8, 0, utf8Path.c_str(), -1, list.data(), n);
+    // SHFileOperation wants a list ended by two NULs: one here, one from c_str.
+    list.push_back (L'\0');
 
     if (GetFileAttributesW (list.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
