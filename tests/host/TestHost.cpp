@@ -363,18 +363,33 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
     checkEqual (found[0]->name, "Brisqualen Host", "plug-in name");
     checkEqual (found[0]->manufacturerName, "Varnoth Audio", "manufacturer");
 
-    juce::String error;
-    auto host = format.createInstanceFromDescription (*found[0], rate, block, error);
-    check (host != nullptr, "Brisqualen Host loads: " + error);
+    const auto open = [&]
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
+        check (instance != nullptr, "Brisqualen Host loads: " + error);
+        return instance;
+    };
+    const auto prepare = [] (juce::AudioPluginInstance& instance)
+    {
+        instance.enableAllBuses();
+        instance.prepareToPlay (rate, block);
+    };
+    const auto close = [] (std::unique_ptr<juce::AudioPluginInstance>& instance)
+    {
+        instance->releaseResources();
+        instance.reset();
+        pump (50);
+    };
+
+    auto host = open();
     if (host == nullptr)
         return 1;
 
     checkBuses (*host);
     checkEqual (host->getTotalNumOutputChannels(), 2, "output channels");
     checkEqual (host->getTotalNumInputChannels(), 0, "input channels");
-
-    host->enableAllBuses();
-    host->prepareToPlay (rate, block);
+    prepare (*host);
 
     // The synth's own state: a bend range of 12 semitones, matched by the host's "bend".
     TestInstrument sound;
@@ -408,6 +423,13 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
     std::vector<std::pair<int, double>> scalaChord;
     for (int s : { 0, 2, 4, 8 })
         scalaChord.emplace_back (63 + s, degree[s % 7] + 1200.0 * (s / 7) - 100.0 * s);
+    // A fresh instance: the first one's copies sound until the plug-in's own message thread
+    // adopts the new ones, maybe in the middle of the chord, so the probe would not tell.
+    close (host);
+    host = open();
+    if (host == nullptr)
+        return 1;
+    prepare (*host);
     playChord (*host, state, scalaChord, "Scala");
 
     // What it saves now names the same synth, with the sound every copy got.
@@ -430,9 +452,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                "saved synth state is the restored one");
     }
 
-    host->releaseResources();
-    host.reset();
-    pump (50);
+    close (host);
     return failures == 0 ? 0 : 1;
 }
 }
