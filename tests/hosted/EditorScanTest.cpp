@@ -1,19 +1,15 @@
 // Scan VST3 on a real display (the tests run under xvfb-run): the project's test synth as a
 // real bundle in ~/.vst3, found, listed and loaded; a crash marker naming it keeps it out.
 #include "EditorFixture.h"
-
-#include <X11/Xlib.h>
+#include "XTestServer.h"
 
 using namespace edtest;
 
 namespace
 {
-// Without a window manager some atoms are missing; X would end the process over it.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
 struct XErrors : ::testing::Environment
 {
-    void SetUp() override { XSetErrorHandler (ignoreXError); }
+    void SetUp() override { ignoreXErrors(); }
 };
 
 const auto* const xErrors = ::testing::AddGlobalTestEnvironment (new XErrors());

@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef BRISQUALEN_SCREENSHOT_DIR
- #define BRISQUALEN_SCREENSHOT_DIR "screenshots"
-#endif
-
 namespace
 {
 bool pumpUntil (const std::function<bool()>& done, double ms)
@@ -32,20 +28,6 @@ bool xdotool (const juce::StringArray& args)
         return false;
     pumpUntil ([&p] { return ! p.isRunning(); }, 10000);
     return p.getExitCode() == 0;
-}
-
-juce::File screenshot (const juce::String& name)
-{
-    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (
-        juce::SystemStats::getEnvironmentVariable ("BRISQUALEN_SCREENSHOT_DIR", BRISQUALEN_SCREENSHOT_DIR));
-    dir.createDirectory();
-    const auto file = dir.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::ChildProcess grab;
-    if (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
-        pumpUntil ([&grab] { return ! grab.isRunning(); }, 20000);
-    return file;
 }
 
 // The main window's shape: resizable within the program's limits, the view as its content.

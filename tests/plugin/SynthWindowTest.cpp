@@ -1,22 +1,17 @@
 // The synth window on a real display (the tests run under xvfb-run).
 #include "ProcessorFixture.h"
 #include "SynthWindow.h"
+#include "XTestServer.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 using namespace proctest;
 
 namespace
 {
-// Without a window manager some window-manager atoms do not exist; X reports that as an
-// error that would end the process.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
 struct XErrors : ::testing::Environment
 {
-    void SetUp() override { XSetErrorHandler (ignoreXError); }
+    void SetUp() override { ignoreXErrors(); }
 };
 
 const auto* const xErrors = ::testing::AddGlobalTestEnvironment (new XErrors());

@@ -2,21 +2,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-    // One message manager and desktop for the whole binary; no display is needed to draw
-    // into images.
-    struct JuceGuiEnvironment : ::testing::Environment
-    {
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-
-        void SetUp() override     { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override  { gui.reset(); }
-    };
-
-    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
-}
-
 namespace styletest
 {
     juce::Image render (int width, int height, float scale, juce::Colour background,

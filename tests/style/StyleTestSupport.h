@@ -1,7 +1,7 @@
 #pragma once
 
-// Drawing into images with no display: a JUCE GUI environment for the whole test binary, and
-// pixel checks against palette colours.
+// Drawing into images with no display, and pixel checks against palette colours. The binary
+// also takes tests/fixtures/JuceGuiEnvironment.cpp, its JUCE GUI environment.
 
 #include <DremLookAndFeel.h>
 

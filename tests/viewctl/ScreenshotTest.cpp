@@ -7,26 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#ifndef BRISQUALEN_SCREENSHOT_DIR
- #define BRISQUALEN_SCREENSHOT_DIR "screenshots"
-#endif
-
 namespace
 {
-    juce::File screenshot (const juce::String& name)
-    {
-        const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (
-            juce::SystemStats::getEnvironmentVariable ("BRISQUALEN_SCREENSHOT_DIR", BRISQUALEN_SCREENSHOT_DIR));
-        dir.createDirectory();
-        const auto file = dir.getChildFile (name + ".png");
-        file.deleteFile();
-
-        juce::ChildProcess grab;
-        if (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
-            grab.waitForProcessToFinish (20000);
-        return file;
-    }
-
     juce::var devicesMessage()
     {
         juce::Array<juce::var> inputs;
