@@ -10,7 +10,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
 program="$(find "$build/app" -type f -name Brisqualen -perm -u+x 2>/dev/null | head -n 1)"
 if [ -z "$program" ]; then
-  echo "run: the program is not built yet; running the tests instead" >&2
-  exec ctest --test-dir "$build" --output-on-failure
+  echo "run: no Brisqualen program under $build/app" >&2
+  exit 1
 fi
 exec "$program" "$@"
