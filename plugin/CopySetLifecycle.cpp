@@ -2,6 +2,8 @@
 #include "DremHostProcessor.h"
 #include "SynthWindow.h"
 
+#include <utility>
+
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
@@ -54,6 +56,12 @@ void DremHostProcessor::rebuild (const juce::MemoryBlock& state)
     requestedGeneration = gen;
     requestedState = state;
 
+    // A refusal still on show would vanish under the loading text; a newer rebuild keeps
+    // one that an older rebuild has not shown yet.
+    if (masterRefusal.has_value() && (status == masterRefusal->english || status == masterRefusal->turkish))
+        refusalToRepeat = masterRefusal;
+    masterRefusal.reset();
+
     setStatus (utf8 ("Loading… ") + synthName(), utf8 ("Yükleniyor… ") + synthName());
 
     auto batch = std::make_shared<Batch>();
@@ -84,7 +92,7 @@ void DremHostProcessor::onCopyCreated (std::unique_ptr<juce::AudioPluginInstance
     if (instance == nullptr)
     {
         ++generation; // the rest of this batch is discarded as it arrives
-        setStatus ("Could not load: " + error, utf8 ("Yüklenemedi: ") + error);
+        setClosingStatus ("Could not load: " + error, utf8 ("Yüklenemedi: ") + error);
         return;
     }
 
@@ -127,11 +135,25 @@ void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& s
     const auto count = juce::String (n);
 
     if (mtsMaster)
-        setStatus (synthName() + utf8 ("  ·  ") + count + utf8 (" copy · MTS-ESP"),
-                   synthName() + utf8 ("  ·  ") + count + utf8 (" kopya · MTS-ESP"));
+        setClosingStatus (synthName() + utf8 ("  ·  ") + count + utf8 (" copy · MTS-ESP"),
+                          synthName() + utf8 ("  ·  ") + count + utf8 (" kopya · MTS-ESP"));
     else
-        setStatus (synthName() + utf8 ("  ·  ") + count + " copies",
-                   synthName() + utf8 ("  ·  ") + count + " kopya");
+        setClosingStatus (synthName() + utf8 ("  ·  ") + count + " copies",
+                          synthName() + utf8 ("  ·  ") + count + " kopya");
+}
+
+void DremHostProcessor::setClosingStatus (const juce::String& english, const juce::String& turkishText)
+{
+    const auto refusal = std::exchange (refusalToRepeat, std::nullopt);
+
+    if (! refusal.has_value())
+    {
+        setStatus (english, turkishText);
+        return;
+    }
+
+    const auto separator = utf8 ("  ·  ");
+    setStatus (english + separator + refusal->english, turkishText + separator + refusal->turkish);
 }
 
 juce::MemoryBlock DremHostProcessor::masterCopyState()

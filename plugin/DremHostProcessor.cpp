@@ -147,6 +147,12 @@ void DremHostProcessor::setStatus (const juce::String& english, const juce::Stri
     sendChangeMessage();
 }
 
+void DremHostProcessor::refuseMaster (const StatusText& reason)
+{
+    setStatus (reason.english, reason.turkish);
+    masterRefusal = reason;
+}
+
 //==============================================================================
 void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
 {
@@ -218,7 +224,9 @@ bool DremHostProcessor::loadScl (const juce::File& f)
 
 void DremHostProcessor::setMtsMaster (bool on)
 {
-    if (switchMtsMaster (on) && synthDescription.has_value())
+    if (! switchMtsMaster (on))
+        masterRefusal.reset(); // no rebuild follows: the refusal is the last word
+    else if (synthDescription.has_value())
         rebuild (masterCopyState());
 
     sendChangeMessage();
@@ -234,13 +242,13 @@ bool DremHostProcessor::switchMtsMaster (bool on)
         // A library file that exists but does not load counts as not installed.
         if (! isMtsEspInstalled() || ! mts->isLoaded())
         {
-            setStatus ("MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil"));
+            refuseMaster ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });
             return false;
         }
 
         if (! mts->canRegisterMaster())
         {
-            setStatus ("Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor"));
+            refuseMaster ({ "Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor") });
             return false;
         }
 

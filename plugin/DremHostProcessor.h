@@ -141,8 +141,16 @@ public:
 private:
     using Batch = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
 
+    struct StatusText
+    {
+        juce::String english, turkish;
+    };
+
     void writeState (juce::MemoryBlock&);
     void setStatus (const juce::String& english, const juce::String& turkishText);
+    /** A rebuild's closing status, followed by the refusal it carries, if any. */
+    void setClosingStatus (const juce::String& english, const juce::String& turkishText);
+    void refuseMaster (const StatusText& reason);
     void onCopyCreated (std::unique_ptr<juce::AudioPluginInstance>, const juce::String& error,
                         int gen, int n, const std::shared_ptr<Batch>&, const std::shared_ptr<juce::MemoryBlock>&);
     void adoptCopies (Batch, const juce::MemoryBlock& state, int gen);
@@ -154,6 +162,12 @@ private:
     int requestedGeneration = 0;
     int installedGeneration = 0;
     juce::MemoryBlock requestedState;
+
+    // Why master mode was refused, while that is the status. A rebuild started then (a
+    // restored master-mode state) carries it to its closing status, so the user still sees
+    // why master mode is off once the copies are in.
+    std::optional<StatusText> masterRefusal;
+    std::optional<StatusText> refusalToRepeat;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremHostProcessor)
 };

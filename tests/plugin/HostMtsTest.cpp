@@ -176,6 +176,74 @@ TEST (HostMtsMaster, RefusedAsNotInstalledWhenTheLibraryIsMissingOrBroken)
     }
 }
 
+/** A saved master-mode state with 3 voices of the given test synth, as a host gives it back. */
+void restoreMasterState (DremHostProcessor& p, TestInstrumentKind kind, bool turkish)
+{
+    juce::ValueTree t ("DremHost");
+    t.setProperty ("mts", true, nullptr);
+    t.setProperty ("voices", 3, nullptr);
+    t.setProperty ("lang", turkish ? "tr" : "en", nullptr);
+    t.setProperty ("synth", TestPluginFormat::describe (kind).createXml()->toString(), nullptr);
+    juce::MemoryBlock b;
+    juce::AudioProcessor::copyXmlToBinary (*t.createXml(), b);
+    p.setStateInformation (b.getData(), (int) b.getSize());
+}
+
+TEST (HostMtsMaster, RestoredMasterModeThatIsRefusedStillSaysWhyOnceTheCopiesAreIn)
+{
+    const auto name = TestPluginFormat::describe (TestInstrumentKind::stereo).name;
+    const auto dot = utf8 ("  ·  ");
+    const struct { const char* name; MtsStandIn::Library library; bool broken, otherMaster, turkish; juce::String closing; } cases[] = {
+        { "not installed",  MtsStandIn::Library::missing, false, false, false, name + dot + "3 copies" + dot + "MTS-ESP is not installed" },
+        { "not loadable",   MtsStandIn::Library::missing, true,  false, false, name + dot + "3 copies" + dot + "MTS-ESP is not installed" },
+        { "another master", MtsStandIn::Library::standIn, false, true,  false, name + dot + "3 copies" + dot + "Another MTS-ESP master is running" },
+        { "in Turkish",     MtsStandIn::Library::missing, false, false, true,  name + dot + "3 kopya" + dot + utf8 ("MTS-ESP kurulu değil") },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MtsStandIn standIn (c.library);
+        if (c.broken)
+            std::ofstream (standIn.libraryPath()) << "not a shared library";
+        std::unique_ptr<MtsPeer> other;
+        if (c.otherMaster)
+        {
+            other = std::make_unique<MtsPeer>();
+            ASSERT_EQ (other->ask ("master"), "ok");
+        }
+
+        auto p = makeProcessor();
+        restoreMasterState (*p, TestInstrumentKind::stereo, c.turkish);
+        EXPECT_FALSE (p->mtsMaster);
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 3; }));
+        EXPECT_EQ (p->status, c.closing);
+        EXPECT_TRUE (p->engine.perVoiceMode.load());
+    }
+}
+
+TEST (HostMtsMaster, RefusalIsRepeatedOnlyByTheRebuildThatReplacedIt)
+{
+    MtsStandIn standIn (MtsStandIn::Library::missing);
+    auto p = makeProcessor();
+
+    // A restored synth that fails still says why master mode is off.
+    restoreMasterState (*p, TestInstrumentKind::failing, false);
+    ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
+    EXPECT_EQ (p->status, "Could not load: the test instrument refused to start" + utf8 ("  ·  ") + "MTS-ESP is not installed");
+
+    // Shown once: the next rebuild closes with its own text alone.
+    ASSERT_TRUE (loadAndWait (*p));
+    EXPECT_EQ (p->status, TestPluginFormat::describe (TestInstrumentKind::stereo).name + utf8 ("  ·  3 copies"));
+
+    // A refused click rebuilds nothing, so a later rebuild does not bring it back.
+    p->setMtsMaster (true);
+    ASSERT_EQ (p->status, "MTS-ESP is not installed");
+    p->setVoices (2);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 2; }));
+    EXPECT_EQ (p->status, TestPluginFormat::describe (TestInstrumentKind::stereo).name + utf8 ("  ·  2 copies"));
+}
+
 TEST (HostMtsMaster, MasterPublishesTheScalaNameAndRetunesOnChange)
 {
     MtsStandIn standIn;
