@@ -58,6 +58,9 @@ namespace
 
     Colour whiteAlpha (float alpha)    { return Colours::white.withAlpha (alpha); }
 
+    /** Text and marks of a disabled control. */
+    Colour disabledText()              { return palette::faint.withAlpha (0.5f); }
+
     Rectangle<float> halfPixelBounds (const Component& c)
     {
         auto r = c.getLocalBounds().toFloat();
@@ -189,7 +192,7 @@ void DremLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool high
                                          : getTextButtonFont (button, button.getHeight()));
 
     if (! button.isEnabled())
-        g.setColour (palette::faint.withAlpha (0.5f));
+        g.setColour (disabledText());
     else if (hasFlag (button, "quiet") && ! highlighted && ! down)
         g.setColour (palette::muted);
     else
@@ -338,21 +341,26 @@ void DremLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isSepa
 void DremLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown,
                                     int, int, int, int, ComboBox& box)
 {
-    const bool hovered = box.isMouseOver (true);
+    // Disabled as a button is: no hover, the faint outline, a dimmed arrow.
+    const bool enabled = box.isEnabled();
+    const bool hovered = enabled && box.isMouseOver (true);
+    const bool down = enabled && isButtonDown;
     const Rectangle<float> r (0.5f, 0.5f, (float) jmax (width - 1, 0), (float) jmax (height - 1, 0));
 
-    if (isButtonDown || hovered)
+    if (down || hovered)
     {
-        g.setColour (whiteAlpha (isButtonDown ? 0.08f : 0.04f));
+        g.setColour (whiteAlpha (down ? 0.08f : 0.04f));
         g.fillRoundedRectangle (r, 8.0f);
     }
 
-    g.setColour (hovered ? whiteAlpha (0.22f) : palette::line);
+    g.setColour (! enabled ? palette::lineFaint
+                 : hovered ? whiteAlpha (0.22f)
+                 : palette::line);
     g.drawRoundedRectangle (r, 8.0f, 1.0f);
 
     const auto w = (float) width, cy = (float) height * 0.5f;
     strokeChevron (g, { w - 19.5f, cy - 1.75f }, { w - 16.0f, cy + 1.75f }, { w - 12.5f, cy - 1.75f },
-                   hovered ? palette::text : palette::muted);
+                   ! enabled ? disabledText() : hovered ? palette::text : palette::muted);
 }
 
 Font DremLookAndFeel::getComboBoxFont (ComboBox&)
@@ -364,6 +372,28 @@ void DremLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
 {
     label.setBounds (10, 1, jmax (box.getWidth() - 32, 0), jmax (box.getHeight() - 2, 0));
     label.setFont (getComboBoxFont (box));
+}
+
+void DremLookAndFeel::drawLabel (Graphics& g, Label& label)
+{
+    // The box's text is its label child, which JUCE only dims to half of its own colour.
+    auto* box = dynamic_cast<ComboBox*> (label.getParentComponent());
+
+    if (box == nullptr || box->isEnabled() || label.isBeingEdited())
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    g.fillAll (label.findColour (Label::backgroundColourId));
+
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (disabledText());
+    g.setFont (font);
+    g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                      jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                      label.getMinimumHorizontalScale());
 }
 
 //==============================================================================

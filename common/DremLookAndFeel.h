@@ -87,6 +87,9 @@ juce::Font makeFont (float height, int style);
     Two button properties steer the button drawing: "glyph" (true: a circular icon button)
     and "quiet" (true: a flat button without outline).
 
+    Disabled buttons and combo boxes ignore the hover and take the faint outline, and their
+    text (and a combo box's arrow) is drawn faint at 50 %.
+
     Holds the shared typefaces for its whole life, so every makeFont call in the process
     finds the same set while a look-and-feel exists. Drawing runs on the message thread.
 
@@ -139,6 +142,10 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    /** V4's label, except the text of a disabled combo box: faint at 50 %, as on a
+        disabled button.
+    */
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 
     //==============================================================================
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;

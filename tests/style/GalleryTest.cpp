@@ -99,7 +99,7 @@ namespace
 
         void comboAndEditor (int x, int y)
         {
-            heading (x, y, "Combo box: rest, down; text editor; label");
+            heading (x, y, "Combo box: rest, down, disabled; text editor; label");
             ComboBox box;
             box.setLookAndFeel (&lf);
             box.addItem ("Hicaz", 1);
@@ -112,7 +112,11 @@ namespace
                 if (auto* label = box.getChildComponent (0))
                     at (label->getX(), label->getY(), label->getWidth(), label->getHeight(), [&] { label->paintEntireComponent (g, false); });
             });
+
+            box.setEnabled (false);
+            at (x + 332, y + 20, 150, 30, [&] { box.paintEntireComponent (g, false); });
             box.setLookAndFeel (nullptr);
+            x += 166;
 
             TextEditor editor;
             editor.setLookAndFeel (&lf);

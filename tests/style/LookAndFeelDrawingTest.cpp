@@ -159,6 +159,47 @@ TEST_F (LookAndFeelDrawing, ToggleIsASwitchLeftOfItsLabel)
     }
 }
 
+TEST_F (LookAndFeelDrawing, ComboBoxOutlineArrowAndTextFollowTheState)
+{
+    const Colour disabled = palette::bg.overlaidWith (palette::faint.withAlpha (0.5f));
+    const struct { const char* name; bool enabled, down; float fill; Colour outline, arrow, text; } cases[] = {
+        { "at rest",       true,  false, 0.00f, palette::line,      palette::muted, palette::text },
+        { "down",          true,  true,  0.08f, palette::line,      palette::muted, palette::text },
+        { "disabled",      false, false, 0.00f, palette::lineFaint, disabled,       disabled },
+        { "disabled down", false, true,  0.00f, palette::lineFaint, disabled,       disabled },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ComboBox box;
+        box.setLookAndFeel (&lookAndFeel);
+        box.addItem ("Hicaz", 1);
+        box.setSelectedId (1, dontSendNotification);
+        box.setSize (120, 30);
+        box.setEnabled (c.enabled);
+        auto* label = box.getChildComponent (0);
+        ASSERT_NE (label, nullptr);
+
+        // Scale 2, as for the buttons: the outline on the half-pixel edge covers device row 0.
+        const auto image = render (120, 30, 2.0f, palette::bg, [&] (Graphics& g)
+        {
+            lookAndFeel.drawComboBox (g, 120, 30, c.down, 0, 0, 120, 30, box);
+            Graphics::ScopedSaveState save (g);
+            g.setOrigin (label->getPosition());
+            label->paintEntireComponent (g, false);
+        });
+        box.setLookAndFeel (nullptr);
+
+        EXPECT_TRUE (colourNear (image.getPixelAt (60, 0), palette::bg.overlaidWith (c.outline), 2));
+        EXPECT_TRUE (colourNear (image.getPixelAt (60, 59), palette::bg.overlaidWith (c.outline), 2));
+        EXPECT_TRUE (colourNear (image.getPixelAt (150, 10), palette::bg.overlaidWith (white (c.fill))));
+        // The chevron around (104, 15), the text from x 10 to 88.
+        EXPECT_TRUE (colourNear (inkiest (image, { 196, 20, 20, 20 }, palette::bg), c.arrow, 3));
+        EXPECT_TRUE (colourNear (inkiest (image, { 20, 4, 156, 52 }, palette::bg), c.text, 3));
+    }
+}
+
 //==============================================================================
 TEST_F (LookAndFeelDrawing, PopupItemHighlightTickAndTextColours)
 {
