@@ -78,6 +78,113 @@ INSTANTIATE_TEST_SUITE_P (Editor, EditorPicture,
                        Picture { "editor-tr-list", true, false, false, true }),
     pictureName);
 
+/** The pixel of area that stands out most from the card: a stem of text or the arrow. */
+juce::Colour inkiest (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best = palette::card;
+    int bestDistance = -1;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto d = distance (image.getPixelAt (x, y), palette::card); d > bestDistance)
+            {
+                bestDistance = d;
+                best = image.getPixelAt (x, y);
+            }
+    return best;
+}
+
+/** What a control draws on the card: its outline (top edge, middle), its text and, for a
+    combo box, its arrow.
+*/
+struct Look
+{
+    juce::Colour outline, text, arrow;
+};
+
+Look lookOf (const juce::Image& image, const juce::Component& c)
+{
+    const auto b = c.getBounds();
+    const bool box = dynamic_cast<const juce::ComboBox*> (&c) != nullptr;
+    const auto textArea = box ? juce::Rectangle<int> (b.getX() + 10, b.getY() + 2, b.getWidth() - 32, b.getHeight() - 4)
+                              : b.reduced (8, 2);
+    return { image.getPixelAt (b.getCentreX(), b.getY()), inkiest (image, textArea),
+             box ? inkiest (image, { b.getRight() - 22, b.getCentreY() - 4, 12, 8 }) : juce::Colour() };
+}
+
+juce::Image snapshot (DremHostEditor& editor)
+{
+    settle();
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+TEST (EditorPicture, DisabledBoxesLookLikeTheDisabledButtonsBesideThem)
+{
+    MtsStandIn standIn;
+    auto perVoice = makeProcessor();
+    auto master = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*perVoice));
+    ASSERT_TRUE (loadAndWait (*master));
+    master->setMtsMaster (true);
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*master) == 1 && master->status.contains ("MTS-ESP"); }));
+
+    DremHostEditor enabled (*perVoice), disabled (*master);
+    const auto on = snapshot (enabled), off = snapshot (disabled);
+    ASSERT_FALSE (disabled.voicesBox.isEnabled());
+    ASSERT_FALSE (disabled.calibrateButton.isEnabled());
+
+    // Side by side, enabled on the left, for a person to look at.
+    juce::Image both (juce::Image::ARGB, 680 * 2 + 8, 480, true);
+    {
+        juce::Graphics g (both);
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (on, 0, 0);
+        g.drawImageAt (off, 688, 0);
+    }
+    savePicture (both, "editor-en-enabled-vs-master");
+
+    const auto button = lookOf (off, disabled.calibrateButton);
+    EXPECT_LT (distance (button.outline, palette::card.overlaidWith (palette::lineFaint)), 3);
+    EXPECT_LT (distance (button.text, palette::card.overlaidWith (palette::faint.withAlpha (0.5f))), 4);
+
+    for (auto* box : { &disabled.voicesBox, &disabled.bendBox })
+    {
+        const auto look = lookOf (off, *box);
+        EXPECT_LT (distance (look.outline, button.outline), 3) << box->getText();
+        EXPECT_LT (distance (look.text, button.text), 4) << box->getText();
+        EXPECT_LT (distance (look.arrow, button.text), 4) << box->getText();
+    }
+
+    // The same boxes enabled keep their full look.
+    for (auto* box : { &enabled.voicesBox, &enabled.bendBox })
+    {
+        const auto look = lookOf (on, *box);
+        EXPECT_LT (distance (look.outline, palette::card.overlaidWith (palette::line)), 3) << box->getText();
+        EXPECT_LT (distance (look.text, palette::text), 4) << box->getText();
+        EXPECT_LT (distance (look.arrow, palette::muted), 4) << box->getText();
+    }
+}
+
+TEST (EditorPicture, RestoredMasterModeWithoutMtsEspSaysWhyItIsOff)
+{
+    MtsStandIn standIn (MtsStandIn::Library::missing);
+    auto p = makeProcessor();
+    juce::ValueTree t ("DremHost");
+    t.setProperty ("mts", true, nullptr);
+    t.setProperty ("synth", TestPluginFormat::describe (TestInstrumentKind::stereo).createXml()->toString(), nullptr);
+    juce::MemoryBlock b;
+    juce::AudioProcessor::copyXmlToBinary (*t.createXml(), b);
+    p->setStateInformation (b.getData(), (int) b.getSize());
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 8; }));
+
+    DremHostEditor editor (*p);
+    const auto image = snapshot (editor);
+    savePicture (image, "editor-en-master-refused");
+    EXPECT_TRUE (p->status.endsWith ("MTS-ESP is not installed")) << p->status;
+    EXPECT_FALSE (editor.mtsMasterToggle.getToggleState());
+    EXPECT_LT (nearestTo (image, { 264, 0, 284, 64 }, palette::muted), 16) << "the status line";
+}
+
 TEST (EditorPicture, ScalaAndFollowingHints)
 {
     MtsStandIn standIn;
@@ -97,8 +204,19 @@ TEST (EditorPicture, ScalaAndFollowingHints)
     MtsPeer master;
     ASSERT_EQ (master.ask ("master"), "ok");
     ASSERT_TRUE (pumpUntil ([&] { return p->followingMaster.load(); }));
-    settle();
-    savePicture (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "editor-en-following");
+    const auto following = snapshot (editor);
+    savePicture (following, "editor-en-following");
+
+    // Locked while following: the two boxes look as disabled as Load .scl beside them.
+    const auto button = lookOf (following, editor.loadSclButton);
+    EXPECT_LT (distance (button.text, palette::card.overlaidWith (palette::faint.withAlpha (0.5f))), 4);
+    for (auto* box : { &editor.makamBox, &editor.kararBox })
+    {
+        const auto look = lookOf (following, *box);
+        EXPECT_LT (distance (look.outline, button.outline), 3) << box->getText();
+        EXPECT_LT (distance (look.text, button.text), 4) << box->getText();
+        EXPECT_LT (distance (look.arrow, button.text), 4) << box->getText();
+    }
     f.deleteFile();
 }
 }
