@@ -60,6 +60,13 @@ void DremApp::initialise (const juce::String&)
     mainWindow = std::make_unique<MainWindow> (new NativeView (*engine));
 
     tray = std::make_unique<Tray> ([this] { showMainWindow(); }, [this] { requestQuit(); }, settings.get());
+    // Hide only while the icon is really docked; a host that goes takes the icon with it.
+    mainWindow->trayAvailable = [this] { return tray != nullptr && tray->isDocked(); };
+    tray->onDockedChanged = [this] (bool docked)
+    {
+        if (! docked)
+            keepWindowReachable();
+    };
 
     if (instanceChannel != nullptr)
         instanceChannel->startListening ([this] (const juce::StringArray& args) { handleSecondStart (args); });
@@ -116,6 +123,14 @@ void DremApp::showMainWindow()
     mainWindow->toFront (true);
     if (engine != nullptr)
         engine->pushStatus();
+}
+
+void DremApp::keepWindowReachable()
+{
+    if (mainWindow == nullptr || mainWindow->isVisible())
+        return;
+    mainWindow->setVisible (true);
+    mainWindow->setMinimised (true);
 }
 
 void DremApp::requestQuit()

@@ -58,6 +58,9 @@ public:
     /** The tray's "Quit". */
     void requestQuit();
 
+    /** The tray icon lost its host: a hidden window comes back, minimised. */
+    void keepWindowReachable();
+
     /** The self-test's 100 ms pacing. */
     void timerCallback() override;
 
