@@ -29,7 +29,7 @@ TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
     const bool filter = ::testing::GTEST_FLAG (filter) != "*";
     bool sawFilter = false;
     for (const auto& a : args)
-        sawFilter = sawFilter || a.startsWith ("--gtest");
+        sawFilter = sawFilter || a.startsWith ("--gtest_filter=");
     EXPECT_EQ (sawFilter, filter) << args.joinIntoString ("|");
 }
 
