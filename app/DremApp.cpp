@@ -17,18 +17,20 @@ DremApp::~DremApp()
 
 bool DremApp::moreThanOneInstanceAllowed()
 {
-    if (allowsSecondInstance (platform::processCommandLine()))
+    if (allowsSecondInstance (platform::processArguments()))
         return true;
     return ! platform::InstanceChannel::handledByJuce();
 }
 
-void DremApp::initialise (const juce::String& commandLine)
+void DremApp::initialise (const juce::String&)
 {
-    const bool mayRunBeside = allowsSecondInstance (platform::processCommandLine());
-    if (! mayRunBeside && ! platform::InstanceChannel::handledByJuce())
+    // The arguments as the system passed them, not JUCE's text joined from them: a file name
+    // holding blanks or quotes stays one argument.
+    const auto arguments = platform::processArguments();
+    if (! allowsSecondInstance (arguments) && ! platform::InstanceChannel::handledByJuce())
     {
         instanceChannel = std::make_unique<platform::InstanceChannel> (getApplicationName());
-        if (instanceChannel->claim (commandLine) == platform::InstanceChannel::Claim::handedOver)
+        if (instanceChannel->claim (arguments) == platform::InstanceChannel::Claim::handedOver)
         {
             instanceChannel.reset();
             quit();
@@ -36,7 +38,7 @@ void DremApp::initialise (const juce::String& commandLine)
         }
     }
 
-    const auto options = parseLaunchOptions (commandLine);
+    const auto options = parseLaunchOptions (arguments);
     if (options.quit)
     {
         quit();
@@ -58,9 +60,16 @@ void DremApp::initialise (const juce::String& commandLine)
     mainWindow = std::make_unique<MainWindow> (new NativeView (*engine));
 
     tray = std::make_unique<Tray> ([this] { showMainWindow(); }, [this] { requestQuit(); }, settings.get());
+    // Hide only while the icon is really docked; a host that goes takes the icon with it.
+    mainWindow->trayAvailable = [this] { return tray != nullptr && tray->isDocked(); };
+    tray->onDockedChanged = [this] (bool docked)
+    {
+        if (! docked)
+            keepWindowReachable();
+    };
 
     if (instanceChannel != nullptr)
-        instanceChannel->startListening ([this] (const juce::String& line) { anotherInstanceStarted (line); });
+        instanceChannel->startListening ([this] (const juce::StringArray& args) { handleSecondStart (args); });
 
     if (selfTestSeconds > 0)
         startSelftest();
@@ -89,7 +98,12 @@ void DremApp::shutdown()
 
 void DremApp::anotherInstanceStarted (const juce::String& commandLine)
 {
-    if (asksRunningInstanceToQuit (commandLine))
+    handleSecondStart (splitCommandLine (commandLine));
+}
+
+void DremApp::handleSecondStart (const juce::StringArray& arguments)
+{
+    if (asksRunningInstanceToQuit (arguments))
         systemRequestedQuit();
     else
         showMainWindow();
@@ -109,6 +123,14 @@ void DremApp::showMainWindow()
     mainWindow->toFront (true);
     if (engine != nullptr)
         engine->pushStatus();
+}
+
+void DremApp::keepWindowReachable()
+{
+    if (mainWindow == nullptr || mainWindow->isVisible())
+        return;
+    mainWindow->setVisible (true);
+    mainWindow->setMinimised (true);
 }
 
 void DremApp::requestQuit()

@@ -5,9 +5,9 @@
 // reverse by shutdown; in a self-test run (Brisqualen --selftest [seconds]) also the
 // 100 ms pacing timer of SelfTest.h.
 //
-// A second ordinary start hands its command line to the running instance and ends: the
-// running one quits on "--quit", else shows its window. A start with "--selftest" anywhere
-// in its command line runs beside a running instance.
+// A second ordinary start hands its arguments to the running instance and ends: the
+// running one quits on the argument "--quit", else shows its window. A start with the
+// argument "--selftest" (or "--selftest=N") runs beside a running instance.
 //
 // Message thread only.
 
@@ -34,7 +34,7 @@ public:
     const juce::String getApplicationName() override { return "Brisqualen"; }
     const juce::String getApplicationVersion() override { return "1.0.0"; }
 
-    /** True exactly when the whole command line holds "--selftest". Elsewhere JUCE's own
+    /** True exactly when an argument asks for a self-test run. Elsewhere JUCE's own
         mechanism keeps one instance; on Linux, where it hands nothing over, initialise
         does it through a platform::InstanceChannel.
     */
@@ -43,8 +43,13 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    /** "--quit" anywhere quits; anything else shows the window. */
+    /** A second start's command line as JUCE hands it over (Windows): split into arguments
+        for handleSecondStart.
+    */
     void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** The argument "--quit" quits; anything else shows the window. */
+    void handleSecondStart (const juce::StringArray& arguments);
     void systemRequestedQuit() override;
 
     /** The tray's "Show": brings the window to the front and refreshes the view's status. */
@@ -52,6 +57,9 @@ public:
 
     /** The tray's "Quit". */
     void requestQuit();
+
+    /** The tray icon lost its host: a hidden window comes back, minimised. */
+    void keepWindowReachable();
 
     /** The self-test's 100 ms pacing. */
     void timerCallback() override;

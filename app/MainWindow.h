@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's one window: title "Brisqualen", 760 x 500 to 1600 x 1100, minimise and close
-// buttons only. Closing hides it while a tray icon can bring it back; where no tray host
-// runs (a Linux desktop without one), closing minimises it instead, so the program never
-// becomes unreachable. It is created once and destroyed only at shutdown.
+// buttons only. Closing hides it while a tray icon can bring it back; where none can (a
+// Linux desktop without a tray host, or one whose host has not docked the icon), closing
+// minimises it instead, so the program never becomes unreachable. It is created once and
+// destroyed only at shutdown.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,9 @@ public:
 
     void closeButtonPressed() override;
 
-    /** Whether the tray can bring the window back; the platform's answer unless a test sets it. */
+    /** Whether the tray can bring the window back: whether a tray host runs, unless the
+        application (with its icon's docked state) or a test sets it.
+    */
     std::function<bool()> trayAvailable;
 
 private:

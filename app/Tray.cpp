@@ -14,14 +14,33 @@ juce::Image makeTrayIconImage()
 Tray::Tray (std::function<void()> show, std::function<void()> quit, const juce::PropertiesFile* s)
     : onShow (std::move (show)), onQuit (std::move (quit)), settings (s)
 {
-    const auto icon = makeTrayIconImage();
+    icon = makeTrayIconImage();
     setIconImage (icon, icon);
     setIconTooltip ("Brisqualen");
+
+    dock = std::make_unique<platform::TrayIconDock> (getWindowHandle());
+    dock->onDockedChanged = [this] (bool docked)
+    {
+        if (onDockedChanged)
+            onDockedChanged (docked);
+    };
 }
 
 Tray::~Tray()
 {
+    dock.reset();
     removeFromDesktop();   // the icon disappears now, not when the peer happens to go
+}
+
+bool Tray::isDocked() const
+{
+    return dock != nullptr && dock->isDocked();
+}
+
+void Tray::paint (juce::Graphics& g)
+{
+    g.drawImage (icon, getLocalBounds().toFloat(),
+                 juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
 }
 
 juce::StringArray Tray::menuTexts (const juce::PropertiesFile* s)

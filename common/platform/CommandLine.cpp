@@ -2,13 +2,12 @@
 
 #include <juce_events/juce_events.h>
 
-#if ! defined (_WIN32)
- #include <fcntl.h>
- #include <unistd.h>
-#endif
-
 #if defined (_WIN32)
  #include <windows.h>
+ #include <shellapi.h>
+#else
+ #include <fcntl.h>
+ #include <unistd.h>
 #endif
 
 namespace platform
@@ -16,11 +15,17 @@ namespace platform
 
 #if defined (_WIN32)
 
-juce::String processCommandLine()
+juce::StringArray processArguments()
 {
-    if (auto* line = GetCommandLineW())
-        return juce::String (line);
-    return {};
+    juce::StringArray args;
+    int count = 0;
+    if (auto** argv = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int i = 1; i < count; ++i)
+            args.add (juce::String (argv[i]));
+        LocalFree (argv);
+    }
+    return args;
 }
 
 #else
@@ -44,31 +49,25 @@ static std::string readProcFile (const char* path)
     return bytes;
 }
 
-static juce::StringArray splitNulSeparated (const std::string& bytes)
+juce::StringArray processArguments()
 {
-    juce::StringArray parts;
+    const auto bytes = readProcFile ("/proc/self/cmdline");
+    if (bytes.empty())
+        return juce::JUCEApplicationBase::getCommandLineParameterArray();
+
+    // Each argument ends in a NUL; the first is the program path.
+    juce::StringArray args;
     size_t start = 0;
-    while (start < bytes.size())
+    for (bool first = true; start < bytes.size(); first = false)
     {
         auto end = bytes.find ('\0', start);
         if (end == std::string::npos)
             end = bytes.size();
-        parts.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+        if (! first)
+            args.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
         start = end + 1;
     }
-    return parts;
-}
-
-juce::String processCommandLine()
-{
-    auto args = splitNulSeparated (readProcFile ("/proc/self/cmdline"));
-    if (args.isEmpty())
-        return juce::JUCEApplicationBase::getCommandLineParameters();
-
-    for (auto& a : args)
-        if (a.containsAnyOf (" \t\r\n"))
-            a = a.quoted();
-    return args.joinIntoString (" ");
+    return args;
 }
 
 #endif

@@ -1,19 +1,18 @@
 #pragma once
 
-// The process's own command line, as the operating system holds it.
+// The process's own arguments, exactly as the operating system passed them.
 //
-//     if (platform::processCommandLine().contains ("--selftest")) ...
+//     if (allowsSecondInstance (platform::processArguments())) ...
 
 #include <juce_core/juce_core.h>
 
 namespace platform
 {
 
-/** The whole command line of this process, program path included, as one text.
-    Windows: GetCommandLineW. Linux: /proc/self/cmdline, arguments joined by blanks (those
-    holding a blank in double quotes); JUCE's own parameters when /proc cannot be read.
-    Any thread.
+/** The arguments of this process after the program path, one entry per argument.
+    Windows: CommandLineToArgvW of GetCommandLineW. Linux: /proc/self/cmdline; JUCE's own
+    argument list when /proc cannot be read. Any thread.
 */
-juce::String processCommandLine();
+juce::StringArray processArguments();
 
 } // namespace platform

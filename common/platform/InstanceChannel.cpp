@@ -2,6 +2,8 @@
 
 #if ! defined (_WIN32)
  #include <cerrno>
+ #include <chrono>
+ #include <cstdlib>
  #include <cstring>
  #include <fcntl.h>
  #include <poll.h>
@@ -10,6 +12,8 @@
  #include <sys/stat.h>
  #include <sys/un.h>
  #include <unistd.h>
+ #include <string>
+ #include <vector>
 #endif
 
 namespace platform
@@ -22,21 +26,78 @@ struct InstanceChannel::Impl {};
 InstanceChannel::InstanceChannel (const juce::String&) {}
 InstanceChannel::~InstanceChannel() = default;
 bool InstanceChannel::handledByJuce() { return true; }
-InstanceChannel::Claim InstanceChannel::claim (const juce::String&) { return Claim::first; }
-void InstanceChannel::startListening (std::function<void (const juce::String&)>) {}
+InstanceChannel::Claim InstanceChannel::claim (const juce::StringArray&) { return Claim::first; }
+void InstanceChannel::startListening (std::function<void (const juce::StringArray&)>) {}
 juce::File InstanceChannel::runtimeFolder (const juce::String&) { return {}; }
 
 #else
 
 namespace
 {
-constexpr size_t maxCommandLineBytes = 64 * 1024;
+constexpr size_t maxMessageBytes = 64 * 1024;
+constexpr size_t maxPendingPeers = 16;
+
+/** `path` as a folder of ours: made 0700 when missing; refused when it is a link, not a
+    folder, or someone else's. A folder of ours that others could enter is closed to them.
+*/
+bool ensurePrivateFolder (const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat (fd, &st) == 0 && S_ISDIR (st.st_mode) && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & 0777) != 0700)
+        ok = ::fchmod (fd, 0700) == 0;
+    ::close (fd);
+    return ok;
+}
 
 bool isPrivateFolder (const char* path)
 {
     struct stat st {};
     return ::lstat (path, &st) == 0 && S_ISDIR (st.st_mode) && st.st_uid == ::geteuid()
            && (st.st_mode & 077) == 0;
+}
+
+/** A parent whose entries only we (or root) can rename: ours or root's, and writable by
+    nobody else unless sticky, as /tmp is. Links to such a folder are fine.
+*/
+bool isSafeParent (const std::string& path)
+{
+    struct stat st {};
+    return ::stat (path.c_str(), &st) == 0 && S_ISDIR (st.st_mode)
+           && (st.st_uid == ::geteuid() || st.st_uid == 0)
+           && ((st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+std::string cacheFolder()
+{
+    if (const char* xdg = std::getenv ("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/')
+        return xdg;
+    if (const char* home = std::getenv ("HOME"); home != nullptr && home[0] == '/')
+        return std::string (home) + "/.cache";
+    return {};
+}
+
+/** The lock file, opened: a regular file of ours. Anything else under its name is replaced. */
+int openLockFile (const std::string& path)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const int fd = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat st {};
+        if (fd >= 0 && ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && st.st_uid == ::geteuid())
+            return fd;
+        if (fd >= 0)
+            ::close (fd);
+        ::unlink (path.c_str());
+    }
+    return -1;
 }
 
 bool fillAddress (const juce::File& socketFile, sockaddr_un& addr)
@@ -56,6 +117,39 @@ bool peerIsSameUser (int fd)
     socklen_t len = sizeof (cred);
     return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
+
+/** Each argument in UTF-8, ended by a NUL; arguments past the size limit are left out. */
+std::string encodeArguments (const juce::StringArray& arguments)
+{
+    std::string bytes;
+    for (const auto& a : arguments)
+    {
+        const std::string utf8 = a.toStdString();
+        if (bytes.size() + utf8.size() + 1 > maxMessageBytes)
+            break;
+        bytes += utf8;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+/** The whole arguments of a message; a piece without its NUL (cut off) is dropped. */
+juce::StringArray decodeArguments (const std::string& bytes)
+{
+    juce::StringArray args;
+    size_t start = 0;
+    for (;;)
+    {
+        const auto end = bytes.find ('\0', start);
+        if (end == std::string::npos)
+            break;
+        args.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+        start = end + 1;
+    }
+    return args;
+}
+
+using Clock = std::chrono::steady_clock;
 } // namespace
 
 //==============================================================================
@@ -67,6 +161,8 @@ struct InstanceChannel::Impl : private juce::Thread
     {
         alive->store (false);
         stopThread (2000);
+        for (auto& peer : peers)
+            ::close (peer.fd);
         if (listenFd >= 0)
         {
             ::close (listenFd);
@@ -77,15 +173,14 @@ struct InstanceChannel::Impl : private juce::Thread
             ::close (lockFd);   // releases the flock
     }
 
-    Claim claim (const juce::String& commandLine)
+    Claim claim (const juce::StringArray& arguments)
     {
         const auto folder = runtimeFolder (appName);
         if (folder == juce::File())
             return Claim::first;
 
         socketFile = folder.getChildFile (appName + ".sock");
-        const auto lockFile = folder.getChildFile (appName + ".lock");
-        lockFd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        lockFd = openLockFile (folder.getChildFile (appName + ".lock").getFullPathName().toStdString());
         if (lockFd < 0)
             return Claim::first;
 
@@ -97,7 +192,7 @@ struct InstanceChannel::Impl : private juce::Thread
 
         ::close (lockFd);
         lockFd = -1;
-        sendToRunningInstance (commandLine);
+        sendToRunningInstance (encodeArguments (arguments));
         // Even when sending failed, another instance holds the lock: never run a second one.
         return Claim::handedOver;
     }
@@ -124,7 +219,7 @@ struct InstanceChannel::Impl : private juce::Thread
         listenFd = fd;
     }
 
-    void sendToRunningInstance (const juce::String& commandLine)
+    void sendToRunningInstance (const std::string& message)
     {
         sockaddr_un addr {};
         if (! fillAddress (socketFile, addr))
@@ -140,8 +235,10 @@ struct InstanceChannel::Impl : private juce::Thread
             {
                 if (peerIsSameUser (fd))
                 {
-                    const char* data = commandLine.toRawUTF8();
-                    size_t left = std::min (std::strlen (data), maxCommandLineBytes);
+                    timeval timeout { 1, 0 };
+                    ::setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof (timeout));
+                    const char* data = message.data();
+                    size_t left = message.size();
                     while (left > 0)
                     {
                         const auto n = ::send (fd, data, left, MSG_NOSIGNAL);
@@ -153,7 +250,7 @@ struct InstanceChannel::Impl : private juce::Thread
                         left -= (size_t) n;
                     }
                 }
-                ::close (fd);
+                ::close (fd);   // the end of the message
                 return;
             }
             ::close (fd);
@@ -161,55 +258,109 @@ struct InstanceChannel::Impl : private juce::Thread
         }
     }
 
-    void startListening (std::function<void (const juce::String&)> callback)
+    void startListening (std::function<void (const juce::StringArray&)> callback)
     {
         if (listenFd < 0 || isThreadRunning())
             return;
-        onCommandLine = std::move (callback);
+        onArguments = std::move (callback);
         startThread();
     }
 
+    //==============================================================================
+    // One thread serves every peer at once, each against its own deadline, so a peer that
+    // trickles its bytes delays nobody else.
+    struct Peer
+    {
+        int fd;
+        Clock::time_point deadline;
+        std::string bytes;
+    };
+
     void run() override
     {
+        std::vector<pollfd> fds;
         while (! threadShouldExit())
         {
-            pollfd p { listenFd, POLLIN, 0 };
-            if (::poll (&p, 1, 100) <= 0)
-                continue;
+            fds.clear();
+            const bool mayAccept = peers.size() < maxPendingPeers;
+            fds.push_back ({ mayAccept ? listenFd : -1, POLLIN, 0 });
+            for (const auto& peer : peers)
+                fds.push_back ({ peer.fd, POLLIN, 0 });
 
-            const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            if (peerIsSameUser (fd))
-                receiveFrom (fd);
-            ::close (fd);
+            int timeoutMs = 100;
+            const auto now = Clock::now();
+            for (const auto& peer : peers)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (peer.deadline - now).count();
+                timeoutMs = (int) juce::jlimit<long long> (0, timeoutMs, left + 1);
+            }
+
+            if (::poll (fds.data(), (nfds_t) fds.size(), timeoutMs) < 0 && errno != EINTR)
+                break;
+
+            for (size_t i = peers.size(); i-- > 0;)
+                if (fds[i + 1].revents != 0 && readFrom (peers[i]))
+                    dropPeer (i);
+
+            const auto after = Clock::now();
+            for (size_t i = peers.size(); i-- > 0;)
+                if (after >= peers[i].deadline)
+                    dropPeer (i);   // too slow: the message is not taken
+
+            if (mayAccept && (fds[0].revents & POLLIN) != 0)
+                acceptPeer();
         }
     }
 
-    void receiveFrom (int fd)
+    void acceptPeer()
     {
-        timeval timeout { 1, 0 };   // a peer that never finishes cannot stall the channel
-        ::setsockopt (fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
-
-        std::string bytes;
-        char buffer[4096];
-        while (bytes.size() < maxCommandLineBytes)
+        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (! peerIsSameUser (fd))
         {
-            const auto n = ::recv (fd, buffer, sizeof (buffer), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            bytes.append (buffer, (size_t) n);
+            ::close (fd);
+            return;
         }
-        if (bytes.size() > maxCommandLineBytes)
-            bytes.resize (maxCommandLineBytes);
+        peers.push_back ({ fd, Clock::now() + std::chrono::milliseconds (messageDeadlineMs), {} });
+    }
 
-        auto line = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-        juce::MessageManager::callAsync ([flag = alive, cb = onCommandLine, line]
+    /** Reads what has arrived; true when the peer is done with (message complete or failed). */
+    bool readFrom (Peer& peer)
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            const auto n = ::recv (peer.fd, buffer, sizeof (buffer), 0);
+            if (n > 0)
+            {
+                // Past the limit the bytes are drained but not kept.
+                peer.bytes.append (buffer, std::min ((size_t) n, maxMessageBytes - std::min (maxMessageBytes, peer.bytes.size())));
+                continue;
+            }
+            if (n == 0)
+            {
+                deliver (decodeArguments (peer.bytes));
+                return true;
+            }
+            if (errno == EINTR)
+                continue;
+            return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+    }
+
+    void dropPeer (size_t index)
+    {
+        ::close (peers[index].fd);
+        peers.erase (peers.begin() + (std::ptrdiff_t) index);
+    }
+
+    void deliver (const juce::StringArray& arguments)
+    {
+        juce::MessageManager::callAsync ([flag = alive, cb = onArguments, arguments]
         {
             if (flag->load() && cb)
-                cb (line);
+                cb (arguments);
         });
     }
 
@@ -217,7 +368,8 @@ struct InstanceChannel::Impl : private juce::Thread
     juce::File socketFile;
     int lockFd = -1;
     int listenFd = -1;
-    std::function<void (const juce::String&)> onCommandLine;
+    std::vector<Peer> peers;   // the listening thread's own
+    std::function<void (const juce::StringArray&)> onArguments;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
 
@@ -227,11 +379,11 @@ InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::handledByJuce() { return false; }
 
-InstanceChannel::Claim InstanceChannel::claim (const juce::String& commandLine) { return impl->claim (commandLine); }
+InstanceChannel::Claim InstanceChannel::claim (const juce::StringArray& arguments) { return impl->claim (arguments); }
 
-void InstanceChannel::startListening (std::function<void (const juce::String&)> onCommandLine)
+void InstanceChannel::startListening (std::function<void (const juce::StringArray&)> onArguments)
 {
-    impl->startListening (std::move (onCommandLine));
+    impl->startListening (std::move (onArguments));
 }
 
 juce::File InstanceChannel::runtimeFolder (const juce::String& appName)
@@ -240,14 +392,21 @@ juce::File InstanceChannel::runtimeFolder (const juce::String& appName)
         if (xdg[0] == '/' && isPrivateFolder (xdg))
             return juce::File (juce::CharPointer_UTF8 (xdg));
 
-    const auto path = "/tmp/" + appName.toLowerCase().toStdString() + "-" + std::to_string (::geteuid());
-    if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
+    const auto leaf = appName.toLowerCase().toStdString() + "-" + std::to_string (::geteuid());
+    const auto tmp = "/tmp/" + leaf;
+    if (ensurePrivateFolder (tmp))
+        return juce::File (tmp);
+
+    // Someone else made that name first (or planted a link there): it is never used. Our
+    // cache folder is one nobody else can take, and every start of ours finds it again.
+    const auto cache = cacheFolder();
+    if (cache.empty())
         return {};
-    struct stat st {};
-    if (::lstat (path.c_str(), &st) == 0 && S_ISDIR (st.st_mode) && st.st_uid == ::geteuid())
-        ::chmod (path.c_str(), 0700);
-    // Someone else's folder, or a link planted under our name, is never used.
-    return isPrivateFolder (path.c_str()) ? juce::File (path) : juce::File();
+    ::mkdir (cache.c_str(), 0700);
+    const auto own = cache + "/" + leaf;
+    if (isSafeParent (cache) && ensurePrivateFolder (own))
+        return juce::File (own);
+    return {};
 }
 
 #endif

@@ -3,15 +3,20 @@
 // One running instance per user: a later start hands its command line to the first one.
 //
 //     platform::InstanceChannel channel ("Brisqualen");
-//     if (channel.claim (commandLine) == platform::InstanceChannel::Claim::handedOver)
+//     if (channel.claim (arguments) == platform::InstanceChannel::Claim::handedOver)
 //         return quit();
-//     channel.startListening ([this] (const juce::String& line) { anotherInstanceStarted (line); });
+//     channel.startListening ([this] (const juce::StringArray& args) { handleSecondStart (args); });
 //
 // Windows: JUCE's own single-instance mechanism does all of this, so claim answers `first`
 // and nothing listens. Linux: JUCE takes a lock there but never hands a command line over
 // (and its lock file is shared by all users), so this class does it itself: an flock'ed
-// lock file and an AF_UNIX socket in a folder only the user can enter ($XDG_RUNTIME_DIR,
-// else /tmp/<name>-<uid> with mode 0700); only peers of the same user are accepted.
+// lock file and an AF_UNIX socket in a folder that only the user controls, and only peers
+// of the same user are accepted. The arguments travel each ended by a NUL, so none can
+// split into two or merge with the next.
+//
+// The folder is $XDG_RUNTIME_DIR when it is private, else /tmp/<name>-<uid>. A folder there
+// that is not ours (made first by another user, or a link) is never used; then a private
+// folder in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache) takes its place.
 
 #include <juce_events/juce_events.h>
 
@@ -37,17 +42,24 @@ public:
     static bool handledByJuce();
 
     /** Takes the per-user instance lock, or, when another instance holds it, sends it
-        `commandLine` and answers handedOver. Message thread, at most once.
+        `arguments` and answers handedOver. Message thread, at most once.
     */
-    Claim claim (const juce::String& commandLine);
+    Claim claim (const juce::StringArray& arguments);
 
-    /** After claim answered first: passes every later start's command line to `onCommandLine`,
-        on the message thread. Nothing happens where the channel could not be set up.
+    /** After claim answered first: passes the arguments of every later start to
+        `onArguments`, on the message thread. Each message has one deadline (a second from
+        its connection); one that is not complete by then is dropped, and a slow peer never
+        holds up another. Nothing happens where the channel could not be set up.
     */
-    void startListening (std::function<void (const juce::String&)> onCommandLine);
+    void startListening (std::function<void (const juce::StringArray&)> onArguments);
 
-    /** The folder holding the lock and the socket; an invalid File when no safe one exists. */
+    /** The folder holding the lock and the socket: owned by this user, mode 0700, no link.
+        Made when missing; an invalid File when no safe one can be had.
+    */
     static juce::File runtimeFolder (const juce::String& appName);
+
+    /** How long one message may take to arrive, in milliseconds. */
+    static constexpr int messageDeadlineMs = 1000;
 
     struct Impl;
 

@@ -7,6 +7,7 @@ targets=(
   plugin_stress_tests
   plugin_tests
   engine_tests
+  shell_tests
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,11 +20,17 @@
 
 namespace
 {
-TEST (ProcessCommandLine, HoldsProgramPathAndArguments)
+TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
 {
-    const auto line = platform::processCommandLine();
-    EXPECT_TRUE (line.contains ("shell_tests")) << line;
-    EXPECT_TRUE (line.contains ("--gtest")) << line;
+    // CTest runs this with a --gtest_filter argument; by hand it may have none.
+    const auto args = platform::processArguments();
+    for (const auto& a : args)
+        EXPECT_FALSE (a.endsWith ("shell_tests")) << args.joinIntoString ("|");
+    const bool filter = ::testing::GTEST_FLAG (filter) != "*";
+    bool sawFilter = false;
+    for (const auto& a : args)
+        sawFilter = sawFilter || a.startsWith ("--gtest_filter=");
+    EXPECT_EQ (sawFilter, filter) << args.joinIntoString ("|");
 }
 
 TEST (ProcessList, FindsItselfIgnoringLetterCase)
@@ -68,10 +78,11 @@ protected:
         runtime.deleteRecursively();
     }
 
-    // Runs the message loop until `received` holds `count` lines or a second has passed.
-    void waitFor (const juce::StringArray& received, int count)
+    // Runs the message loop until `received` holds `count` messages or a second has passed.
+    template <typename List>
+    void waitFor (const List& received, int count)
     {
-        for (int i = 0; i < 100 && received.size() < count; ++i)
+        for (int i = 0; i < 100 && (int) received.size() < count; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
@@ -80,25 +91,27 @@ protected:
     std::string oldRuntime;
 };
 
-TEST_F (InstanceChannelFixture, SecondStartHandsItsCommandLineToTheFirst)
+TEST_F (InstanceChannelFixture, SecondStartHandsItsArgumentsToTheFirstWholly)
 {
     platform::InstanceChannel first ("BqTest");
-    ASSERT_EQ (first.claim (""), platform::InstanceChannel::Claim::first);
-    juce::StringArray received;
-    first.startListening ([&] (const juce::String& line) { received.add (line); });
+    ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+    std::vector<juce::StringArray> received;
+    first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
 
+    // Blanks, quotes and empty arguments arrive as they were sent: none splits or merges.
+    const juce::StringArray tricky { "--quit \"a b\"", "", "x\" --quit \"y", juce::String::fromUTF8 ("\xc3\xa7.scl") };
     {
         platform::InstanceChannel second ("BqTest");
-        EXPECT_EQ (second.claim ("--quit \"a b\""), platform::InstanceChannel::Claim::handedOver);
+        EXPECT_EQ (second.claim (tricky), platform::InstanceChannel::Claim::handedOver);
     }
     {
         platform::InstanceChannel third ("BqTest");
-        EXPECT_EQ (third.claim (""), platform::InstanceChannel::Claim::handedOver);
+        EXPECT_EQ (third.claim ({}), platform::InstanceChannel::Claim::handedOver);
     }
     waitFor (received, 2);
-    ASSERT_EQ (received.size(), 2);
-    EXPECT_EQ (received[0], "--quit \"a b\"");
-    EXPECT_EQ (received[1], "");
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_EQ (received[0], tricky);
+    EXPECT_EQ (received[1], juce::StringArray());
 
     const auto socket = runtime.getChildFile ("BqTest.sock");
     struct stat st {};
@@ -110,8 +123,8 @@ TEST_F (InstanceChannelFixture, NextStartAfterTheFirstEndedIsFirstAgain)
 {
     {
         platform::InstanceChannel first ("BqTest");
-        ASSERT_EQ (first.claim (""), platform::InstanceChannel::Claim::first);
-        first.startListening ([] (const juce::String&) {});
+        ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+        first.startListening ([] (const juce::StringArray&) {});
     }
     EXPECT_FALSE (runtime.getChildFile ("BqTest.sock").exists());   // removed at the end
 
@@ -119,13 +132,14 @@ TEST_F (InstanceChannelFixture, NextStartAfterTheFirstEndedIsFirstAgain)
     runtime.getChildFile ("BqTest.sock").replaceWithText ("stale");
 
     platform::InstanceChannel next ("BqTest");
-    EXPECT_EQ (next.claim (""), platform::InstanceChannel::Claim::first);
-    juce::StringArray received;
-    next.startListening ([&] (const juce::String& line) { received.add (line); });
+    EXPECT_EQ (next.claim ({}), platform::InstanceChannel::Claim::first);
+    std::vector<juce::StringArray> received;
+    next.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
     platform::InstanceChannel later ("BqTest");
-    EXPECT_EQ (later.claim ("show"), platform::InstanceChannel::Claim::handedOver);
+    EXPECT_EQ (later.claim ({ "show" }), platform::InstanceChannel::Claim::handedOver);
     waitFor (received, 1);
-    EXPECT_EQ (received, juce::StringArray ("show"));
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], juce::StringArray ("show"));
 }
 
 TEST_F (InstanceChannelFixture, FolderOthersCanEnterIsNotUsed)
@@ -148,9 +162,9 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
         GTEST_SKIP() << "needs root to connect as another user";
 
     platform::InstanceChannel first ("BqTest");
-    ASSERT_EQ (first.claim (""), platform::InstanceChannel::Claim::first);
-    juce::StringArray received;
-    first.startListening ([&] (const juce::String& line) { received.add (line); });
+    ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+    std::vector<juce::StringArray> received;
+    first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
 
     // Open the folder and the socket to everyone, so only the peer check stands in the way.
     const auto socket = runtime.getChildFile ("BqTest.sock").getFullPathName().toStdString();
@@ -168,7 +182,7 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
         std::strncpy (addr.sun_path, socket.c_str(), sizeof (addr.sun_path) - 1);
         if (::connect (fd, reinterpret_cast<sockaddr*> (&addr), sizeof (addr)) != 0)
             ::_exit (3);
-        (void) ! ::send (fd, "--quit", 6, MSG_NOSIGNAL);   // the server may already have hung up
+        (void) ! ::send (fd, "--quit", 7, MSG_NOSIGNAL);   // the server may already have hung up
         ::close (fd);
         ::_exit (0);
     }
@@ -179,9 +193,195 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
 
     ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
     platform::InstanceChannel same ("BqTest");
-    EXPECT_EQ (same.claim ("mine"), platform::InstanceChannel::Claim::handedOver);
+    EXPECT_EQ (same.claim ({ "mine" }), platform::InstanceChannel::Claim::handedOver);
     waitFor (received, 1);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (received, juce::StringArray ("mine"));
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], juce::StringArray ("mine"));
+}
+
+/** A same-user peer that connects and trickles one byte every 0.9 s, never in time. */
+class SlowPeer
+{
+public:
+    explicit SlowPeer (const juce::File& socket)
+    {
+        fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy (addr.sun_path, socket.getFullPathName().toRawUTF8(), sizeof (addr.sun_path) - 1);
+        connected = ::connect (fd, reinterpret_cast<sockaddr*> (&addr), sizeof (addr)) == 0;
+        thread = std::thread ([this]
+        {
+            for (const char c : std::string ("--quit\0", 7))
+            {
+                if (::send (fd, &c, 1, MSG_NOSIGNAL) != 1)
+                    break;
+                ::usleep (900000);
+            }
+            ::close (fd);
+        });
+    }
+
+    ~SlowPeer() { thread.join(); }
+
+    bool connected = false;
+
+private:
+    int fd = -1;
+    std::thread thread;
+};
+
+TEST_F (InstanceChannelFixture, TricklingPeerDelaysNoOtherStartAndMissesItsDeadline)
+{
+    platform::InstanceChannel first ("BqTest");
+    ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+    std::vector<juce::StringArray> received;
+    first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
+
+    {
+        std::vector<std::unique_ptr<SlowPeer>> slow;
+        for (int i = 0; i < 3; ++i)
+        {
+            slow.push_back (std::make_unique<SlowPeer> (runtime.getChildFile ("BqTest.sock")));
+            ASSERT_TRUE (slow.back()->connected);
+        }
+        juce::Thread::sleep (200);   // they are taken first
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        platform::InstanceChannel second ("BqTest");
+        EXPECT_EQ (second.claim ({ "--quit" }), platform::InstanceChannel::Claim::handedOver);
+        waitFor (received, 1);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0], juce::StringArray ("--quit"));
+        EXPECT_LT (took, platform::InstanceChannel::messageDeadlineMs / 2);
+    }   // the slow peers finish after 6.3 s, long past their deadline
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (received.size(), 1u);   // theirs never counted
+}
+
+//==============================================================================
+// Without XDG_RUNTIME_DIR the channel lives in /tmp/<name>-<uid>, unless that name is
+// taken by anything but a private folder of ours: then a folder in our cache folder.
+class FallbackFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto name : { "XDG_RUNTIME_DIR", "XDG_CACHE_HOME" })
+            if (const char* v = std::getenv (name))
+                saved[name] = v;
+        unsetenv ("XDG_RUNTIME_DIR");
+        char tmpl[] = "/tmp/bqcacheXXXXXX";
+        ASSERT_NE (::mkdtemp (tmpl), nullptr);
+        cache = juce::File (tmpl);
+        setenv ("XDG_CACHE_HOME", tmpl, 1);
+        appName = "BqFolder" + juce::String (::getpid());
+        tmpPath = "/tmp/" + appName.toLowerCase().toStdString() + "-" + std::to_string (::geteuid());
+    }
+
+    void TearDown() override
+    {
+        unsetenv ("XDG_CACHE_HOME");
+        for (const auto& [k, v] : saved)
+            setenv (k.c_str(), v.c_str(), 1);
+        removeTmpPath();
+        cache.deleteRecursively();
+    }
+
+    void removeTmpPath()
+    {
+        ::unlink (tmpPath.c_str());
+        juce::File (tmpPath).deleteRecursively();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::map<std::string, std::string> saved;
+    juce::File cache;
+    juce::String appName;
+    std::string tmpPath;
+};
+
+TEST_F (FallbackFolder, TakenNamesAreNeverUsedAndOneInstanceStillReachesTheOther)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void (const std::string&)> make;   // plants something at the /tmp name
+        bool needsRoot;
+        bool tmpUsed;
+    };
+    const std::vector<Row> rows {
+        { "nothing there", [] (const std::string&) {}, false, true },
+        { "our own folder, open to others", [] (const std::string& p) { ::mkdir (p.c_str(), 0755); ::chmod (p.c_str(), 0755); }, false, true },
+        { "a link to a private folder of ours", [this] (const std::string& p)
+          {
+              cache.getChildFile ("target").createDirectory();
+              ::chmod (cache.getChildFile ("target").getFullPathName().toRawUTF8(), 0700);
+              (void) ! ::symlink (cache.getChildFile ("target").getFullPathName().toRawUTF8(), p.c_str());
+          }, false, false },
+        { "a file", [] (const std::string& p) { juce::File (p).replaceWithText ("x"); }, false, false },
+        { "another user's open folder", [] (const std::string& p)
+          {
+              ::mkdir (p.c_str(), 0777);
+              ::chmod (p.c_str(), 0777);
+              (void) ! ::chown (p.c_str(), 65534, 65534);
+          }, true, false },
+        { "another user's private folder", [] (const std::string& p)
+          {
+              ::mkdir (p.c_str(), 0700);
+              (void) ! ::chown (p.c_str(), 65534, 65534);
+          }, true, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;   // only root can make a folder for another user
+        removeTmpPath();
+        row.make (tmpPath);
+        struct stat before {};
+        const bool existed = ::lstat (tmpPath.c_str(), &before) == 0;
+
+        const auto folder = platform::InstanceChannel::runtimeFolder (appName);
+        ASSERT_NE (folder, juce::File());
+        EXPECT_EQ (folder == juce::File (tmpPath), row.tmpUsed) << folder.getFullPathName();
+        struct stat st {};
+        ASSERT_EQ (::lstat (folder.getFullPathName().toRawUTF8(), &st), 0);
+        EXPECT_TRUE (S_ISDIR (st.st_mode));
+        EXPECT_EQ (st.st_mode & 0777, 0700u);
+        EXPECT_EQ (st.st_uid, ::geteuid());
+
+        // One instance, and the next start reaches it with "--quit".
+        std::vector<juce::StringArray> received;
+        {
+            platform::InstanceChannel first (appName);
+            ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+            first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
+            platform::InstanceChannel second (appName);
+            EXPECT_EQ (second.claim ({ "--quit" }), platform::InstanceChannel::Claim::handedOver);
+            for (int i = 0; i < 100 && received.empty(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0], juce::StringArray ("--quit"));
+
+        // What was planted there is left as it was: nothing of ours went into it.
+        if (existed && ! row.tmpUsed)
+        {
+            struct stat after {};
+            ASSERT_EQ (::lstat (tmpPath.c_str(), &after), 0);
+            EXPECT_EQ (after.st_mode, before.st_mode);
+            EXPECT_EQ (after.st_uid, before.st_uid);
+            if (S_ISDIR (after.st_mode))
+            {
+                EXPECT_EQ (juce::File (tmpPath).getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            }
+            EXPECT_EQ (cache.getChildFile ("target").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        }
+    }
 }
 } // namespace

@@ -177,6 +177,54 @@ bool ProgramHarness::startTrayHost()
     return false;
 }
 
+bool ProgramHarness::stopTrayHost()
+{
+    trayHost.reset();   // killed and reaped
+    const Atom selection = XInternAtom (x, ("_NET_SYSTEM_TRAY_S" + std::to_string (DefaultScreen (x))).c_str(), False);
+    for (int i = 0; i < 500; ++i)
+    {
+        if (XGetSelectionOwner (x, selection) == None)
+            return true;
+        ::usleep (10000);
+    }
+    return false;
+}
+
+bool ProgramHarness::windowSize (Window w, int& width, int& height)
+{
+    XWindowAttributes a {};
+    if (w == 0 || XGetWindowAttributes (x, w, &a) == 0)
+        return false;
+    width = a.width;
+    height = a.height;
+    return true;
+}
+
+Window ProgramHarness::waitForDockedIcon (int minSize, int timeoutMs)
+{
+    int steady = 0;
+    for (int waited = 0; waited < timeoutMs; waited += 20)
+    {
+        const auto icon = findTrayIcon();
+        int w = 0, h = 0;
+        const bool docked = icon != 0 && parentOf (icon) != rootWindow() && isViewable (icon)
+                            && windowSize (icon, w, h) && w >= minSize && h >= minSize;
+        steady = docked ? steady + 20 : 0;
+        if (steady >= 300)
+            return icon;
+        ::usleep (20000);
+    }
+    return 0;
+}
+
+bool ProgramHarness::click (Window w, int px, int py, int button)
+{
+    ChildProcess xdotool ({ "/usr/bin/xdotool", "mousemove", "--window", std::to_string (w), std::to_string (px),
+                            std::to_string (py), "click", std::to_string (button) },
+                          env, "/dev/null", folder.getChildFile ("xdotool.txt").getFullPathName().toStdString());
+    return xdotool.wait (10000) == 0;
+}
+
 Window ProgramHarness::findMainWindow()
 {
     Window root, parent, *children = nullptr;
@@ -321,6 +369,21 @@ bool ProgramHarness::sawIconifyRequest (Window w, int timeoutMs)
         ::usleep (10000);
     }
     return false;
+}
+
+bool ProgramHarness::screenshot (const std::string& name, int px, int py, int width, int height, int scale)
+{
+    const auto whole = folder.getChildFile ("screen.png").getFullPathName().toStdString();
+    ChildProcess shot ({ "/usr/bin/import", "-window", "root", whole }, env, "/dev/null", "/dev/null");
+    if (shot.wait (20000) != 0)
+        return false;
+    const juce::File dir (BRISQUALEN_SCREENSHOT_DIR);
+    dir.createDirectory();
+    const auto crop = std::to_string (width) + "x" + std::to_string (height) + "+" + std::to_string (px) + "+" + std::to_string (py);
+    ChildProcess cut ({ "/usr/bin/convert", whole, "-crop", crop, "+repage", "-filter", "point", "-resize",
+                        std::to_string (scale * 100) + "%", dir.getChildFile (name).getFullPathName().toStdString() },
+                      env, "/dev/null", "/dev/null");
+    return cut.wait (20000) == 0;
 }
 
 bool ProgramHarness::screenshot (const std::string& name)

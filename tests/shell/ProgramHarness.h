@@ -54,6 +54,20 @@ public:
     /** Starts a system-tray host (trayer) and waits until it owns the tray selection. */
     bool startTrayHost();
 
+    /** Ends the tray host and waits until the tray selection has no owner. */
+    bool stopTrayHost();
+
+    /** The program's tray icon once a tray host holds it at a size of at least `minSize`
+        square pixels, steady for 300 ms; 0 on timeout.
+    */
+    Window waitForDockedIcon (int minSize, int timeoutMs = 10000);
+
+    /** The window's width and height; false when it does not exist. */
+    bool windowSize (Window w, int& width, int& height);
+
+    /** A real pointer click (XTEST, through xdotool) at a point of the window. */
+    bool click (Window w, int x, int y, int button = 1);
+
     /** The main window, once it exists and is (or is not) viewable; 0 on timeout. */
     Window waitForWindow (bool viewable, int timeoutMs = 10000);
     Window findMainWindow();
@@ -71,8 +85,9 @@ public:
     void watchIconifyRequests();
     bool sawIconifyRequest (Window w, int timeoutMs);
 
-    /** Saves the screen as PNG under the screenshot folder. */
+    /** Saves the screen (or the given part of it) as PNG under the screenshot folder. */
     bool screenshot (const std::string& name);
+    bool screenshot (const std::string& name, int x, int y, int width, int height, int scale);
 
     juce::File folder, executable, logFile;
     std::map<std::string, std::string> env;

@@ -129,19 +129,17 @@ TEST (SingleInstanceProgram, SecondStartShowsTheWindowAndQuitEndsTheInstance)
     const auto window = h.waitForWindow (true);
     ASSERT_NE (window, 0u);
 
-    // The icon is docked in the tray host, and closing the window only hides it.
-    Window icon = 0;
-    for (int i = 0; i < 200 && (icon == 0 || h.parentOf (icon) == h.rootWindow()); ++i, ::usleep (20000))
-        icon = h.findTrayIcon();
+    // The icon is docked in the tray host at a size one can see, and closing the window only hides it.
+    const auto icon = h.waitForDockedIcon (16);
     ASSERT_NE (icon, 0u);
-    EXPECT_NE (h.parentOf (icon), h.rootWindow());
     EXPECT_TRUE (h.screenshot ("window-with-tray.png"));
 
     h.pressCloseButton (window);
     EXPECT_EQ (h.waitForWindow (false), window);
     EXPECT_TRUE (app->running());
 
-    auto second = h.start ({});
+    // A handed-over file name that merely holds "--quit" shows the window; it quits nothing.
+    auto second = h.start ({ "/x/my--quick--quit.scl" });
     EXPECT_EQ (second->wait (10000), 0);
     EXPECT_EQ (h.waitForWindow (true), window);
     EXPECT_TRUE (app->running());
@@ -150,6 +148,61 @@ TEST (SingleInstanceProgram, SecondStartShowsTheWindowAndQuitEndsTheInstance)
     EXPECT_EQ (third->wait (10000), 0);
     EXPECT_EQ (app->wait (10000), 0);
     EXPECT_FALSE (h.folder.getChildFile ("rt/Brisqualen.sock").exists());
+}
+
+TEST (TrayProgram, HostStartedAfterTheProgramGetsTheIconAndTheProgramStaysReachable)
+{
+    ProgramHarness h;
+    auto app = h.start ({});
+    const auto window = h.waitForWindow (true);
+    ASSERT_NE (window, 0u);
+
+    // No host yet: closing only minimises.
+    h.watchIconifyRequests();
+    h.pressCloseButton (window);
+    bool iconified = h.sawIconifyRequest (window, 3000);
+    if (! iconified)
+    {
+        h.pressCloseButton (window);   // pressed while the program was still starting up
+        iconified = h.sawIconifyRequest (window, 5000);
+    }
+    EXPECT_TRUE (iconified);
+    EXPECT_TRUE (h.isViewable (window));
+
+    // A host that starts later gets the icon, at a size one can see and click.
+    ASSERT_TRUE (h.startTrayHost());
+    const auto icon = h.waitForDockedIcon (16);
+    ASSERT_NE (icon, 0u);
+    int width = 0, height = 0;
+    ASSERT_TRUE (h.windowSize (icon, width, height));
+    EXPECT_EQ (width, height);   // square, as tall as the tray
+    EXPECT_TRUE (h.screenshot ("tray-docked-later.png", 1152, 736, 128, 64, 4));
+
+    // Now closing hides the window, and a click on the icon brings it back.
+    h.pressCloseButton (window);
+    ASSERT_EQ (h.waitForWindow (false), window);
+    EXPECT_TRUE (h.click (icon, width / 2, height / 2));
+    EXPECT_EQ (h.waitForWindow (true), window);
+
+    // The host ends while the window is hidden: the window comes back, minimised.
+    h.pressCloseButton (window);
+    ASSERT_EQ (h.waitForWindow (false), window);
+    ASSERT_TRUE (h.stopTrayHost());
+    EXPECT_TRUE (h.sawIconifyRequest (window, 5000));
+    EXPECT_EQ (h.waitForWindow (true), window);
+
+    // A restarted host gets the same icon again; a second start reaches the program too.
+    ASSERT_TRUE (h.startTrayHost());
+    EXPECT_EQ (h.waitForDockedIcon (16), icon);
+    h.pressCloseButton (window);
+    ASSERT_EQ (h.waitForWindow (false), window);
+    auto second = h.start ({});
+    EXPECT_EQ (second->wait (10000), 0);
+    EXPECT_EQ (h.waitForWindow (true), window);
+
+    auto quit = h.start ({ "--quit" });
+    EXPECT_EQ (quit->wait (10000), 0);
+    EXPECT_EQ (app->wait (10000), 0);
 }
 
 TEST (MainWindowRule, ClosingHidesOnlyWhileATrayHostRuns)
@@ -234,7 +287,8 @@ TEST (SelfTestProgram, BesideARunningMasterReportsOtherMaster)
     EXPECT_EQ (both->wait (10000), 0);
     EXPECT_TRUE (app->running());
 
-    auto run = h.start ({ "--selftest", "6" });
+    // The "=" form is the same self-test, never a second normal start.
+    auto run = h.start ({ "--selftest=6" });
     ASSERT_EQ (run->wait (30000), 0);
     const auto all = messages (h.logFile.loadFileAsString());
     EXPECT_TRUE (all.contains ("result: port=error mts=other-master clients=0 uiReady=yes")) << all.joinIntoString ("\n");
