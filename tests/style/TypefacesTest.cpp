@@ -134,16 +134,16 @@ TEST (GlyphCoverage, DataThatIsNoFontCoversNothing)
 namespace
 {
     // Text drawn like a card name: light text on a card.
-    Image cardText (const Font& font, const String& text)
+    Image cardText (const Font& font, const String& text, int width = 100)
     {
         // The glyph cache tells fonts apart by name, style and size only, so a plain Geist
         // face would be drawn from glyphs cached for ours (and the other way round).
         Typeface::clearTypefaceCache();
-        return styletest::render (100, 30, 1.0f, palette::card, [&] (Graphics& g)
+        return styletest::render (width, 30, 1.0f, palette::card, [&] (Graphics& g)
         {
             g.setColour (palette::text);
             g.setFont (font);
-            g.drawText (text, 4, 4, 92, 22, Justification::centredLeft, false);
+            g.drawText (text, 4, 4, width - 8, 22, Justification::centredLeft, false);
         });
     }
 
@@ -209,6 +209,22 @@ TEST (GlyphMarks, DotsAndAccentsStandApartFromTheirLettersAtTextSizes)
             for (const auto& letter : letters)
                 EXPECT_TRUE (markStandsApart (rowInk (makeFont (height, style), letter)))
                     << letter << " at " << height << " px in style " << style;
+
+    // The card names as JUCE draws plain Geist (above) and as our faces draw them (below),
+    // eight times enlarged, beside the gallery.
+    const auto names = String::fromUTF8 ("Hicaz  Huseyni  Karcigar  H\xc3\xbcseyni  \xc4\xb0nce");
+    const auto plain = cardText (Font (plainGeist (SemiBold)).withHeight (14.0f), names, 240);
+    const auto ours = cardText (makeFont (14.0f, SemiBold), names, 240);
+    Image both (Image::RGB, 240, 60, true);
+    {
+        Graphics g (both);
+        g.drawImageAt (plain, 0, 0);
+        g.drawImageAt (ours, 0, 30);
+    }
+    const auto file = File (BRISQUALEN_GALLERY_PNG).getSiblingFile ("glyph-marks.png");
+    file.deleteFile();
+    FileOutputStream out (file);
+    PNGImageFormat().writeImageToStream (both.rescaled (240 * 6, 60 * 6, Graphics::lowResamplingQuality), out);
 }
 
 TEST (GlyphMarks, EverythingElseDrawsExactlyAsTheFaceItself)
