@@ -41,16 +41,14 @@ namespace
 
         auto set = std::make_shared<tp::Typefaces>();
 
+        // Wrapped even without a fallback face: the wrapper also keeps the dots of i and j
+        // apart from their letters.
         for (size_t style = 0; style < set->faces.size(); ++style)
         {
             const auto& face = embeddedFaces[style];
             auto primary = Typeface::createSystemTypefaceFor (face.data, (size_t) face.size);
-
-            if (fallback != nullptr)
-                set->faces[style] = new FallbackTypeface (primary, GlyphCoverage (face.data, (size_t) face.size),
-                                                          fallback, fallbackCoverage);
-            else
-                set->faces[style] = primary;
+            set->faces[style] = new FallbackTypeface (primary, GlyphCoverage (face.data, (size_t) face.size),
+                                                      fallback, fallbackCoverage);
         }
 
         return set;

@@ -1,6 +1,8 @@
 #include "FallbackTypeface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -91,6 +93,128 @@ namespace
     }
 }
 
+//==============================================================================
+namespace
+{
+    // The most a pixel row between a mark and its letter may be inked, as a share of the row.
+    // JUCE's renderer strengthens the edges of light text (by up to 1.8x), so a fifth still
+    // reads as a gap where a half closes it.
+    constexpr float gapRowInk = 0.2f;
+
+    struct Contour
+    {
+        juce::Path path;
+        juce::Rectangle<float> bounds;
+    };
+
+    std::vector<Contour> contoursOf (const juce::Path& path)
+    {
+        std::vector<Contour> contours;
+        juce::Path current;
+
+        auto finish = [&]
+        {
+            if (! current.isEmpty())
+                contours.push_back ({ current, current.getBounds() });
+            current.clear();
+        };
+
+        for (juce::Path::Iterator i (path); i.next();)
+        {
+            switch (i.elementType)
+            {
+                case juce::Path::Iterator::startNewSubPath: finish(); current.startNewSubPath (i.x1, i.y1); break;
+                case juce::Path::Iterator::lineTo:          current.lineTo (i.x1, i.y1); break;
+                case juce::Path::Iterator::quadraticTo:     current.quadraticTo (i.x1, i.y1, i.x2, i.y2); break;
+                case juce::Path::Iterator::cubicTo:         current.cubicTo (i.x1, i.y1, i.x2, i.y2, i.x3, i.y3); break;
+                case juce::Path::Iterator::closePath:       current.closeSubPath(); break;
+                default:                                    break;
+            }
+        }
+
+        finish();
+        return contours;
+    }
+
+    // How far (device pixels, 0..1) a mark whose bottom edge lies at markBottom must rise so
+    // that a pixel row between it and the letter, whose top lies at letterTop, holds at most
+    // gapRowInk: either the row above the letter's top row, or that top row itself when the
+    // letter only grazes it.
+    float markLift (float markBottom, float letterTop)
+    {
+        const float row = std::floor (letterTop), letterInk = row + 1.0f - letterTop;
+        float lift = markBottom - (row - 1.0f + gapRowInk);
+
+        if (letterInk <= gapRowInk)
+            lift = std::min (lift, markBottom - (row + gapRowInk - letterInk));
+
+        return juce::jlimit (0.0f, 1.0f, lift);
+    }
+
+    // Raises the marks above xHeight (glyph units, height 1) as far as markLift asks for the
+    // lowest of them, all by one amount; false when nothing moves. Only for transforms that
+    // scale and move without rotating, so that rows of the glyph are rows of pixels.
+    bool liftMarks (juce::Path& path, float xHeight, const juce::AffineTransform& t)
+    {
+        const auto contours = contoursOf (path);
+        const auto toDevice = [&t] (float y) { return t.mat11 * y + t.mat12; };
+        std::vector<bool> isMark (contours.size(), false);
+        float lift = 0.0f;
+
+        for (size_t m = 0; m < contours.size(); ++m)
+        {
+            const auto& mark = contours[m].bounds;
+
+            if (mark.getBottom() >= xHeight)
+                continue;
+
+            // The letter: every contour wholly below the mark that it overlaps horizontally.
+            float letterTop = std::numeric_limits<float>::max();
+
+            for (size_t b = 0; b < contours.size(); ++b)
+            {
+                const auto& body = contours[b].bounds;
+
+                if (b != m && body.getY() >= mark.getBottom()
+                     && body.getX() < mark.getRight() && mark.getX() < body.getRight())
+                    letterTop = std::min (letterTop, body.getY());
+            }
+
+            if (letterTop == std::numeric_limits<float>::max())
+                continue;
+
+            isMark[m] = true;
+            lift = std::max (lift, markLift (toDevice (mark.getBottom()), toDevice (letterTop)));
+        }
+
+        if (lift <= 0.0f)
+            return false;
+
+        juce::Path lifted;
+
+        for (size_t i = 0; i < contours.size(); ++i)
+            lifted.addPath (contours[i].path, juce::AffineTransform::translation (0.0f, isMark[i] ? -lift / t.mat11 : 0.0f));
+
+        lifted.setUsingNonZeroWinding (path.isUsingNonZeroWinding());
+        path.swapWithPath (lifted);
+        return true;
+    }
+
+    float xHeightOf (juce::Typeface& face)
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        face.getGlyphPositions ("x", glyphs, offsets);
+        juce::Path x;
+
+        if (glyphs.isEmpty() || ! face.getOutlineForGlyph (glyphs[0], x) || x.isEmpty())
+            return std::numeric_limits<float>::quiet_NaN();
+
+        return x.getBounds().getY();
+    }
+}
+
+//==============================================================================
 GlyphCoverage::GlyphCoverage (const void* fontData, size_t numBytes)
 {
     if (fontData == nullptr)
@@ -163,7 +287,11 @@ FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr primaryFace, GlyphCovera
       primary (std::move (primaryFace)),
       fallback (std::move (fallbackFace)),
       primaryCoverage (std::move (primaryCovers)),
-      fallbackCoverage (std::move (fallbackCovers))
+      fallbackCoverage (std::move (fallbackCovers)),
+      xHeight (xHeightOf (*primary)),
+      // Typeface::getEdgeTableForGlyph applies JUCE's vertical hinting; CustomTypeface (every
+      // FreeType face on Linux) replaces it with a plain rasterisation.
+      primaryJuceHinted (dynamic_cast<juce::CustomTypeface*> (primary.get()) == nullptr)
 {
 }
 
@@ -252,6 +380,19 @@ juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const 
 {
     if ((glyphNumber & fallbackGlyphFlag) != 0 && fallback != nullptr)
         return fallback->getEdgeTableForGlyph (glyphNumber & ~fallbackGlyphFlag, transform, fontHeight);
+
+    const bool upright = transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat11 > 0.0f;
+    juce::Path path;
+
+    if (upright && ! std::isnan (xHeight) && primary->getOutlineForGlyph (glyphNumber, path) && ! path.isEmpty())
+    {
+        if (primaryJuceHinted)
+            primary->applyVerticalHintingTransform (fontHeight, path);
+
+        if (liftMarks (path, xHeight, transform))
+            return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),
+                                        path, transform);
+    }
 
     return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 }

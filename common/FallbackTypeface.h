@@ -10,6 +10,9 @@
 // never consults another face, so the Geist faces would draw "♯" as nothing. FallbackTypeface
 // splits each text into runs of characters the primary face covers and runs it does not, and
 // lays out and draws the latter with the fallback face. Kerning holds within each run.
+//
+// It also keeps the marks above small letters apart from them (the dot of i and j, the
+// Turkish ü, ö, ğ, İ): see FallbackTypeface::getEdgeTableForGlyph.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -38,8 +41,8 @@ private:
 //==============================================================================
 /**
     A typeface that draws every character its primary face covers with that face, and the
-    others with the fallback face when the fallback covers them. Metrics (ascent, descent)
-    are the primary face's.
+    others with the fallback face when the fallback covers them (the fallback may be null:
+    then they draw as nothing). Metrics (ascent, descent) are the primary face's.
 
     Glyph numbers of the fallback face are marked with fallbackGlyphFlag, so both faces'
     glyphs can share one glyph arrangement and one glyph cache.
@@ -58,6 +61,15 @@ public:
     float getStringWidth (const juce::String& text) override;
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
+
+    /** The glyph as the primary (or fallback) face rasterises it, except that a mark above
+        the x-height of a primary glyph (a contour wholly above it, with the letter below) is
+        raised by the fraction of a pixel, at most one, that leaves a nearly empty pixel row
+        between mark and letter. Geist puts less than a pixel between them at text sizes, and
+        JUCE draws it unhinted with the baseline on a whole pixel: without this every row
+        between them is partly inked and "i" reads as "l". Outlines without such marks, and
+        rotated or sheared glyphs, are left exactly as the face draws them.
+    */
     juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform&, float fontHeight) override;
     bool isHinted() const override;
 
@@ -69,6 +81,8 @@ private:
 
     juce::Typeface::Ptr primary, fallback;
     GlyphCoverage primaryCoverage, fallbackCoverage;
+    float xHeight;            // top of the primary's "x" at height 1 (negative), NaN when unknown
+    bool primaryJuceHinted;   // JUCE applies its own vertical hinting to the primary's glyphs
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FallbackTypeface)
 };

@@ -123,7 +123,11 @@ public:
     int getHeldCount (int key) const                     { return heldCount[juce::jlimit (0, 127, key)]; }
 
     //==============================================================================
+    /** Everything under the child controls. */
     void paint (juce::Graphics&) override;
+    /** The status toast and, while a .scl file is dragged over the view, the drop overlay:
+        both above the child controls (a tooltip stays above the toast). */
+    void paintOverChildren (juce::Graphics&) override;
     /** What paint draws: the layout, the tuning and the animation's values of this moment. */
     ViewPaintState paintState();
     /** Lays the view out for its size (ViewLayout) and places the children. */
@@ -294,6 +298,8 @@ private:
     void sendTuningNow();
     void animTick();
     void octaveChanged (int oldOctave);
+    /** The visible child controls (the tooltip aside) into g, as the view paints them. */
+    void paintControls (juce::Graphics& g);
     void updateOctaveButtons();
     // A running timer is left alone: restarting it on every event would starve it while
     // events come faster than 15 ms (wheel, drags).

@@ -1,4 +1,5 @@
-// DremView: painting, through the plain paint functions over a snapshot of the view.
+// DremView: painting, through the plain paint functions over a snapshot of the view: the
+// sections under the child controls, the toast and the drop overlay above them.
 
 #include "DremView.h"
 
@@ -72,6 +73,10 @@ ViewPaintState DremView::paintState()
     s.segmentThumbX = segmentThumbX;
     s.segmentThumbWidth = segmentThumbWidth;
 
+    for (auto* child : getChildren())
+        if (child->isVisible() && child != &tooltipWindow)
+            s.controls.push_back (child->getBounds());
+
     s.statusText = statusText;
     s.statusTime = statusTime;
     s.statusIsError = statusIsError;
@@ -81,5 +86,50 @@ ViewPaintState DremView::paintState()
 
 void DremView::paint (juce::Graphics& g)
 {
-    paintView (g, paintState(), painted);
+    paintSections (g, paintState(), painted);
+}
+
+void DremView::paintOverChildren (juce::Graphics& g)
+{
+    const auto s = paintState();
+
+    // The frosted copy under the toast shows the controls too; it must not overwrite what
+    // this frame recorded.
+    paintStatusToast (g, s, paintCache, [this, &s] (juce::Graphics& sg)
+    {
+        PaintedRects scratch;
+        paintSections (sg, s, scratch);
+        paintControls (sg);
+    });
+
+    if (tooltipWindow.isVisible() && tooltipWindow.getParentComponent() == this)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+
+        if (g.reduceClipRegion (tooltipWindow.getBounds()))
+        {
+            g.setOrigin (tooltipWindow.getPosition());
+            tooltipWindow.paintEntireComponent (g, false);
+        }
+    }
+
+    if (s.dragOver)
+        paintDropOverlay (g, s);
+}
+
+void DremView::paintControls (juce::Graphics& g)
+{
+    for (auto* child : getChildren())
+    {
+        if (! child->isVisible() || child == &tooltipWindow)
+            continue;
+
+        juce::Graphics::ScopedSaveState save (g);
+
+        if (g.reduceClipRegion (child->getBounds()))
+        {
+            g.setOrigin (child->getPosition());
+            child->paintEntireComponent (g, false);
+        }
+    }
 }

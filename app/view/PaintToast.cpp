@@ -1,4 +1,5 @@
-// Painting: the status toast over a blurred copy of the view, and the drop overlay.
+// Painting: the status toast over a blurred copy of the view, and the drop overlay. Both lie
+// over the view's child controls.
 
 #include "ViewPaint.h"
 
@@ -17,11 +18,14 @@ namespace
     // juce::DropShadow adds.
     constexpr int shadowReach = 29, shadowDrop = 10;
 
-    void makeSnapshot (PaintCache& cache, const ViewPaintState& s, float x, float W,
+    // The footer's own contents (input box, port status, mode segments) start 8 px below its top.
+    constexpr float footerContentTop = 8.0f;
+
+    void makeSnapshot (PaintCache& cache, const ViewPaintState& s, juce::Rectangle<float> rest,
                        const std::function<void (juce::Graphics&)>& sections)
     {
-        const float top = (float) s.footerArea.getY() - 63.0f;
-        auto area = juce::Rectangle<float> (x - 14.0f, top, W + 28.0f, 72.0f).getSmallestIntegerContainer()
+        const float top = rest.getY() - 15.0f;
+        auto area = juce::Rectangle<float> (rest.getX() - 14.0f, top, rest.getWidth() + 28.0f, 72.0f).getSmallestIntegerContainer()
                         .getIntersection ({ 0, 0, s.width, s.height });
 
         if (area.isEmpty())
@@ -65,6 +69,31 @@ namespace
 }
 
 //==============================================================================
+juce::Rectangle<float> toastRestBounds (const ViewPaintState& s)
+{
+    const float W = juce::jmin (textWidth (makeFont (12.5f, Medium), s.statusText) + 48.0f, (float) s.width - 40.0f);
+    const juce::Rectangle<float> above ((float) s.width / 2.0f - W / 2.0f, (float) s.footerArea.getY() - 48.0f, W, toastHeight);
+    const auto footerContent = s.footerArea.toFloat().withTrimmedTop (footerContentTop);
+
+    auto lowestMet = [&s] (juce::Rectangle<float> toast)
+    {
+        float bottom = -1.0f;
+        for (const auto& c : s.controls)
+            if (toast.intersects (c.toFloat()))
+                bottom = juce::jmax (bottom, (float) c.getBottom());
+        return bottom;
+    };
+
+    const float met = lowestMet (above);
+
+    if (met < 0.0f)
+        return above;
+
+    const auto below = above.withY (met);
+    const bool clear = lowestMet (below) < 0.0f && ! below.intersects (footerContent) && below.getBottom() <= (float) s.height;
+    return clear ? below : above;
+}
+
 void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, PaintCache& cache,
                        const std::function<void (juce::Graphics&)>& sections)
 {
@@ -75,16 +104,16 @@ void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, PaintCache& c
         return;
 
     const auto font = makeFont (12.5f, Medium);
-    const float W = juce::jmin (textWidth (font, s.statusText) + 48.0f, (float) s.width - 40.0f);
-    const float x = (float) s.width / 2.0f - W / 2.0f;
+    const auto rest = toastRestBounds (s);
+    const float x = rest.getX(), W = rest.getWidth();
     const float slide = 1.0f - alpha;
-    const float y = (float) s.footerArea.getY() - 48.0f + slide * slide * slide * 6.0f;
+    const float y = rest.getY() + slide * slide * slide * 6.0f;
     const juce::Rectangle<float> toast (x, y, W, toastHeight);
 
     if (s.statusTime != cache.snapshotTime)
     {
         cache.snapshotTime = s.statusTime;
-        makeSnapshot (cache, s, x, W, sections);
+        makeSnapshot (cache, s, rest, sections);
     }
 
     // The shadow blur costs several milliseconds: render it once per message and width.

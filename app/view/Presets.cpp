@@ -72,7 +72,10 @@ juce::String storedPresetName (const juce::String& name)
 
 juce::File presetFileFor (const juce::File& folder, const juce::String& storedName)
 {
-    return folder.getChildFile (juce::File::createLegalFileName (storedName) + ".json");
+    // Joined by hand: getChildFile reads a name that starts with "~" as a home folder ("~abc")
+    // and one that starts with dots as a way up, and would leave the folder.
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
+                         + juce::File::createLegalFileName (storedName) + ".json");
 }
 
 juce::String presetFileText (const PresetEntry& preset)

@@ -17,6 +17,11 @@ namespace
         return (int) measure (text, height, Medium);
     }
 
+    // The note panel's column: read-out, step buttons, gap, cents editor, gap, Reset row.
+    // The read-out paints down to 105 px below its top (the scale's labels).
+    constexpr int noteReadoutHeight = 118, noteReadoutMinimum = 106, noteGap = 8, noteGapMinimum = 4;
+    constexpr int noteStackHeight = noteReadoutHeight + 32 + noteGap + 32 + noteGap + 28;
+
     constexpr int whiteSlotOf[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
     constexpr int blackBoundaryOf[12] = { -1, 0, -1, 1, -1, -1, 3, -1, 4, -1, 5, -1 };
     constexpr int blackKeys[5] = { 1, 3, 6, 8, 10 };
@@ -128,21 +133,29 @@ ViewLayout computeViewLayout (int w, int h, const LayoutTexts& texts, const Text
         L.octaveUpBounds = header.removeFromLeft (28).withSizeKeepingCentre (28, 28);
     }
 
-    // Note panel: read-out, step buttons, cents editor, Reset row.
+    // Note panel: read-out, step buttons, cents editor, Reset row. The panel fits them from
+    // 520 px of view height; below that the read-out's free space under its scale and then
+    // the two gaps give up what is missing (20 px at the 500 px minimum), so the controls
+    // keep their height instead of the Reset row being squeezed.
     {
         auto inner = inset (L.notePanel, 18, 16);
-        L.noteReadout = inner.removeFromTop (118);
+        const int missing = juce::jmax (0, noteStackHeight - inner.getHeight());
+        const int fromReadout = juce::jmin (missing, noteReadoutHeight - noteReadoutMinimum);
+        const int fromGaps = juce::jmin (missing - fromReadout, 2 * (noteGap - noteGapMinimum));
+        const int gapAbove = noteGap - (fromGaps + 1) / 2, gapBelow = noteGap - fromGaps / 2;
+
+        L.noteReadout = inner.removeFromTop (noteReadoutHeight - fromReadout);
 
         auto steps = inner.removeFromTop (32);
         L.stepDownBounds = steps.removeFromLeft (juce::jmax (0, (steps.getWidth() - 8) / 2));
         steps.removeFromLeft (8);
         L.stepUpBounds = steps;
 
-        inner.removeFromTop (8);
+        inner.removeFromTop (gapAbove);
         const auto cents = inner.removeFromTop (32);
         L.centsEditorBounds = cents.withWidth (juce::jmax (0, cents.getWidth() - 42));
 
-        inner.removeFromTop (8);
+        inner.removeFromTop (gapBelow);
         const auto row = inner.removeFromTop (28);
         const int bw = juce::jmin (truncatedWidth (measure, texts.reset, 13.0f) + 24, row.getWidth());
         L.resetBounds = { row.getX() + 8 + row.getWidth() - bw, row.getY(), bw, row.getHeight() };

@@ -3,7 +3,8 @@
 // The painting of the main view, as plain functions over a snapshot of what it shows.
 //
 //     ViewPaintState s = view.paintState();           // rectangles, tuning, animation values
-//     paintView (g, s, painted);                      // everything, in order
+//     paintSections (g, s, painted);                  // under the child controls
+//     paintStatusToast (g, s, cache, sections);       // over them, then paintDropOverlay
 //     // painted now holds the footer segments, the MTS-ESP badge, the port status and the
 //     // card row's scroll arrows, where hit tests and tooltips read them
 //
@@ -119,6 +120,7 @@ struct ViewPaintState
 
     //==============================================================================
     // Toast and drop overlay
+    std::vector<juce::Rectangle<int>> controls;   // the visible child controls: the toast keeps clear of them where it can
     juce::String statusText;
     double statusTime = -10.0;
     bool statusIsError = false;
@@ -165,7 +167,9 @@ struct PaintCache
 };
 
 //==============================================================================
-// The whole view: paintSections, then the toast, then the drop overlay while dragging.
+// The whole view as one picture: paintSections, then the toast, then the drop overlay while
+// dragging. The view itself paints the sections under its child controls and the other two
+// over them.
 void paintView (juce::Graphics&, const ViewPaintState&, PaintedRects&);
 
 /** Background, header, tabs and cards, karar row, keyboard, note panel and footer. */
@@ -182,6 +186,12 @@ void paintGauges (juce::Graphics&, const ViewPaintState&, int oct, float dx, flo
 void paintNotePanel (juce::Graphics&, const ViewPaintState&);
 /** Writes modeSegmentRects, mtsBadgeRect and portStatusRect. */
 void paintFooter (juce::Graphics&, const ViewPaintState&, PaintedRects&);
+
+/** Where the toast of the status text rests once faded in: centred, 48 px above the footer.
+    Where that would cover one of the controls (a long text over the note panel's All-octaves
+    row), it rests just below the lowest control it would cover instead, as long as it meets
+    no control and none of the footer's contents there. */
+juce::Rectangle<float> toastRestBounds (const ViewPaintState&);
 
 /** The toast of the status text; sections renders the view under it for the blurred
     snapshot (only when the cache holds none for this status). */

@@ -37,8 +37,8 @@ struct SizeCase
     IR octDown, octUp, stepDown, stepUp, cents, reset, allOct, inputBox;
 };
 
-// At 500 px the note panel keeps only 8 px for the Reset row: every step takes at most
-// what is left. Widths from the measure: tabs 110.5 + 20, 97.5 + 20, 65 + 20; Save preset and
+// At 500 px the note panel is 20 px short of its column: the read-out gives 12 of them and
+// the two gaps 4 each, so every control keeps its height. Widths from the measure: tabs 110.5 + 20, 97.5 + 20, 65 + 20; Save preset and
 // Export .scl 71 + 26, Load .scl 58 + 26; Reset 32 + 24; the MIDI-in label 42 + 24.
 const SizeCase sizeCases[] = {
     { 760, 500,
@@ -46,8 +46,8 @@ const SizeCase sizeCases[] = {
       { 20, 200, 720, 238 }, { 517, 200, 223, 238 }, { 20, 200, 477, 32 }, { 26, 246, 465, 186 },
       { 714, 10, 32, 32 }, { 626, 14, 36, 24 }, { 662, 14, 36, 24 },
       { 466, 52, 84, 28 }, { 552, 52, 97, 28 }, { 651, 52, 97, 28 }, { 466, 52, 274, 28 },
-      { 20, 202, 28, 28 }, { 144, 202, 28, 28 }, { 535, 334, 89, 32 }, { 632, 334, 90, 32 },
-      { 535, 374, 145, 32 }, { 674, 414, 56, 8 }, { 535, 414, 123, 8 }, { 86, 461, 168, 28 } },
+      { 20, 202, 28, 28 }, { 144, 202, 28, 28 }, { 535, 322, 89, 32 }, { 632, 322, 90, 32 },
+      { 535, 358, 145, 32 }, { 674, 394, 56, 28 }, { 535, 394, 123, 28 }, { 86, 461, 168, 28 } },
     { 820, 520,
       { 0, 470, 820, 50 }, { 20, 0, 780, 52 }, { 20, 52, 780, 96 }, { 20, 88, 780, 60 }, { 20, 158, 780, 34 },
       { 20, 200, 780, 258 }, { 557, 200, 243, 258 }, { 20, 200, 517, 32 }, { 26, 246, 505, 206 },
@@ -121,6 +121,41 @@ TEST (Layout, PanelInputBoxAndTonicSquareSizesFollowTheWidth)
     ASSERT_EQ (narrow.kararRow.getWidth(), 400);
     EXPECT_EQ (narrow.kararSquares[0], IR (86, 164, 23, 23));
     EXPECT_EQ (narrow.kararSquares[1].getX(), 113);
+}
+
+TEST (Layout, EveryControlKeepsItsHeightAtEverySupportedSize)
+{
+    struct Control { const char* name; juce::Rectangle<int> ViewLayout::* bounds; int height; };
+    const Control controls[] = {
+        { "Load .scl", &ViewLayout::loadSclBounds, 28 },       { "Export .scl", &ViewLayout::exportSclBounds, 28 },
+        { "Save preset", &ViewLayout::savePresetBounds, 28 },  { "preset name", &ViewLayout::presetNameBounds, 28 },
+        { "octave down", &ViewLayout::octaveDownBounds, 28 },  { "octave up", &ViewLayout::octaveUpBounds, 28 },
+        { "step down", &ViewLayout::stepDownBounds, 32 },      { "step up", &ViewLayout::stepUpBounds, 32 },
+        { "cents editor", &ViewLayout::centsEditorBounds, 32 }, { "Reset", &ViewLayout::resetBounds, 28 },
+        { "All octaves", &ViewLayout::allOctavesBounds, 28 },  { "input box", &ViewLayout::inputBoxBounds, 28 },
+    };
+
+    // Every height of the short end (where the note panel runs out of room), then coarser.
+    std::vector<int> heights;
+    for (int h = 500; h <= 530; ++h)
+        heights.push_back (h);
+    for (int h = 540; h <= 1100; h += 40)
+        heights.push_back (h);
+
+    for (int w : { 760, 761, 820, 1000, 1333, 1600 })
+        for (int h : heights)
+        {
+            const auto L = layoutAt (w, h);
+
+            for (const auto& c : controls)
+                EXPECT_EQ ((L.*c.bounds).getHeight(), c.height) << c.name << " at " << w << "x" << h;
+
+            // The read-out above the step buttons keeps the room its scale is painted in.
+            EXPECT_GE (L.noteReadout.getHeight(), 106) << w << "x" << h;
+            EXPECT_GE (L.centsEditorBounds.getY() - L.stepDownBounds.getBottom(), 4) << w << "x" << h;
+            EXPECT_GE (L.resetBounds.getY() - L.centsEditorBounds.getBottom(), 4) << w << "x" << h;
+            EXPECT_LE (L.allOctavesBounds.getBottom(), L.notePanel.getBottom() - 16) << w << "x" << h;
+        }
 }
 
 TEST (Layout, NothingGoesNegativeInATinyView)

@@ -126,6 +126,15 @@ TEST_F (LayoutWindow, ResizedToBothLimitsByTheWindowSystem)
         EXPECT_EQ (input->getBounds(), expected.inputBoxBounds);
 
         screenshot ("layout-" + juce::String (w) + "x" + juce::String (h));
+
+        // A toast for a long preset name, once faded in: above the children, clear of them.
+        view->setStatus (uiText ("en", "presetSaved", juce::String::fromUTF8 ("H\xc3\xbcseyni a\xc5\x9firan, from my teacher\xe2\x80\x99s notebook")), false);
+        ASSERT_TRUE (pumpUntil ([this] { return view->animClock - view->statusTime > 0.4; }, 3000));
+        const auto s = view->paintState();
+        for (const auto& control : s.controls)
+            EXPECT_FALSE (toastRestBounds (s).intersects (control.toFloat())) << control.toString();
+        screenshot ("layout-" + juce::String (w) + "x" + juce::String (h) + "-long-toast");
+        view->setStatus ({}, false);
     }
 }
 
@@ -176,6 +185,8 @@ TEST_F (LayoutWindow, ACardClickedKeysPressedAndTheMenuOpened)
     ASSERT_TRUE (pumpUntil ([this] { return view->getStatusText().startsWith ("Brisqualen "); }, 2000))
         << view->getStatusText();
     EXPECT_TRUE (links.isEmpty());
+    // The picture once the toast has faded in (0.18 s), not before it appears.
+    ASSERT_TRUE (pumpUntil ([this] { return view->animClock - view->statusTime > 0.4; }, 3000));
     screenshot ("layout-about-toast");
 }
 

@@ -124,3 +124,16 @@ TEST_F (PresetsView, ScalaSourceSavesAsFamilySclOnC)
     for (int key = 60; key < 72; ++key)
         EXPECT_NEAR (view->tuning.keyOffsets[(size_t) key], offsets[(size_t) key], 1e-9) << key;
 }
+
+TEST_F (PresetsView, ANameStartingWithATildeSavesLikeAnyOther)
+{
+    ASSERT_TRUE (view->savePreset ("~abc"));
+    EXPECT_EQ (view->getStatusText(), u8 ("Preset \xe2\x80\x9c~abc\xe2\x80\x9d saved"));
+
+    const auto& list = view->getPresets();
+    ASSERT_EQ (list.size(), 2u);
+    EXPECT_EQ (list[1].name, "~abc");
+    EXPECT_EQ (list[1].file.getParentDirectory(), view->presetsFolder);
+    EXPECT_EQ (list[1].file.getFileName(), "~abc.json");
+    EXPECT_EQ (view->getTuning().source.presetFile, list[1].file);
+}
