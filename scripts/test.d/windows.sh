@@ -119,6 +119,11 @@ else
   for entry in GetPluginFactory InitDll ExitDll; do
     grep -qw "$entry" <<<"$exports" || { echo "windows: the plug-in does not export $entry"; fail=1; }
   done
+  # The fonts' licence travels inside the bundle and beside the program.
+  for folder in "$(dirname "$inner")/../Resources" "$exe_dir"; do
+    cmp -s "${BRISQUALEN_FONT_DIR:-$here/build/fonts}/Geist-OFL.txt" "$folder/Geist-OFL.txt" \
+      || { echo "windows: no Geist-OFL.txt in $folder"; fail=1; }
+  done
   # Statically linked: no MinGW runtime DLL travels with it.
   if x86_64-w64-mingw32-objdump -p "$inner" "$exe_dir/Brisqualen.exe" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
     echo "windows: a MinGW runtime DLL is needed"; fail=1
