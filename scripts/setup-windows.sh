@@ -7,7 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 deps="${BRISQUALEN_WIN_DEPS:-$here/build/win-deps}"
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 mingw-w64-tools
-          libz-mingw-w64-dev wine wine64 dpkg-dev cmake ninja-build xvfb xauth icoutils)
+          libz-mingw-w64-dev wine wine64 dpkg-dev cmake ninja-build xvfb xauth icoutils
+          googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -34,8 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The four Geist faces the look-and-feel embeds; kept in the build tree, never in git.
-faces=(Geist-Regular.ttf Geist-Medium.ttf Geist-SemiBold.ttf GeistMono-Medium.ttf)
+# The four Geist faces the look-and-feel embeds, and their licence (the package's SIL Open
+# Font License 1.1, shipped with each deliverable as Geist-OFL.txt); kept in the build tree,
+# never in git.
+faces=(Geist-Regular.ttf Geist-Medium.ttf Geist-SemiBold.ttf GeistMono-Medium.ttf Geist-OFL.txt)
 have_all=1
 for f in "${faces[@]}"; do [ -s "$fontdir/$f" ] || have_all=0; done
 if [ $have_all -eq 0 ]; then
@@ -47,6 +49,7 @@ if [ $have_all -eq 0 ]; then
      "$tmp/package/dist/fonts/geist-sans/Geist-Medium.ttf" \
      "$tmp/package/dist/fonts/geist-sans/Geist-SemiBold.ttf" \
      "$tmp/package/dist/fonts/geist-mono/GeistMono-Medium.ttf" "$fontdir/"
+  cp "$tmp/package/LICENSE.txt" "$fontdir/Geist-OFL.txt"
 fi
 # A comma-decimal locale for the locale tests, built into the build tree (the system's
 # locale list is left alone).

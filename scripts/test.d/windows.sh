@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows deliverables with MinGW-w64 and smoke-runs them under Wine:
-# the program's self-test, and the plug-in in the Windows test host with the Windows test
+# Cross-builds the Windows deliverables with MinGW-w64 and tests them under Wine: the core
+# tests (makam catalogue, Scala reader, MTS-ESP services over the Windows stand-in), the
+# program's self-test, and the plug-in in the Windows test host with the Windows test
 # instrument. Skipped where the cross compiler or Wine is missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -31,6 +32,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# Wine hands its windows to the window manager and, when one goes, waits up to 2 s for the
+# manager to withdraw it. A bare Xvfb has none, so every self-test would wait 4 s at
+# shutdown (the tray icon's window and the main window). Unmanaged windows do not wait.
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+fi
 common_files="$WINEPREFIX/drive_c/Program Files/Common Files"
 mkdir -p "$common_files/MTS-ESP"
 cp "$build/support/mts-esp/LIBMTS.dll" "$common_files/MTS-ESP/LIBMTS.dll"
@@ -46,6 +54,15 @@ export DISPLAY=":$display"
 fail=0
 exe_dir="$build/app/Brisqualen_artefacts/Release"
 
+# The core tests, each case in its own Wine process (CTest runs them through
+# scripts/test.d/wine-run.sh, in this prefix).
+if ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$build/core-tests.log" 2>&1; then
+  echo "windows: core tests under Wine ok ($(grep -oE '[0-9]+ tests failed out of [0-9]+' "$build/core-tests.log" | grep -oE '[0-9]+$') cases)"
+else
+  echo "windows: core tests failed under Wine:"; grep -vE '^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$build/core-tests.log" | tail -80
+  fail=1
+fi
+
 # 0. The program carries both icon groups (16, 32, 48 and 256 px each) and its version record.
 resources="$(wrestool -l "$exe_dir/Brisqualen.exe")"
 for group in IDI_ICON1 IDI_ICON2; do
@@ -54,7 +71,8 @@ done
 [ "$(grep -c 'type=icon ' <<<"$resources")" -eq 8 ] || { echo "windows: expected 8 icon images"; fail=1; }
 grep -q 'type=version' <<<"$resources" || { echo "windows: no version resource"; fail=1; }
 
-# 1. The program's self-test writes a correct log beside the executable.
+# 1. The program's self-test writes a correct log beside the executable, and the same
+#    bytes to standard output.
 rm -f "$exe_dir/selftest.log"
 timeout 120 wine "$exe_dir/Brisqualen.exe" --selftest 6 >"$build/selftest.stdout" 2>/dev/null || true
 log="$exe_dir/selftest.log"
@@ -73,9 +91,20 @@ else
   for line in "${expect[@]}"; do
     grep -qF -- "$line" "$log" || { echo "windows: selftest.log lacks: $line"; fail=1; }
   done
-  # Every line: "[<seconds with two decimals>s] <message>", CR LF or LF ends tolerated.
+  # Every line: "[<seconds with two decimals>s] <message>", ended by "\n" alone.
   if grep -qvE '^\[[0-9]+\.[0-9]{2}s\] ' "$log"; then
     echo "windows: selftest.log has lines out of format:"; grep -vE '^\[[0-9]+\.[0-9]{2}s\] ' "$log" | head -3
+    fail=1
+  fi
+  if grep -q $'\r' "$log"; then
+    echo "windows: selftest.log has CR line ends"; fail=1
+  fi
+  if [ -n "$(tail -c 1 "$log")" ]; then
+    echo "windows: selftest.log does not end with a line end"; fail=1
+  fi
+  if ! cmp -s "$build/selftest.stdout" "$log"; then
+    echo "windows: standard output differs from selftest.log:"
+    diff <(od -An -c "$log") <(od -An -c "$build/selftest.stdout") | head -10
     fail=1
   fi
 fi
@@ -89,6 +118,11 @@ else
   exports="$(x86_64-w64-mingw32-objdump -p "$inner" | sed -n '/Ordinal\/Name Pointer/,/^$/p')"
   for entry in GetPluginFactory InitDll ExitDll; do
     grep -qw "$entry" <<<"$exports" || { echo "windows: the plug-in does not export $entry"; fail=1; }
+  done
+  # The fonts' licence travels inside the bundle and beside the program.
+  for folder in "$(dirname "$inner")/../Resources" "$exe_dir"; do
+    cmp -s "${BRISQUALEN_FONT_DIR:-$here/build/fonts}/Geist-OFL.txt" "$folder/Geist-OFL.txt" \
+      || { echo "windows: no Geist-OFL.txt in $folder"; fail=1; }
   done
   # Statically linked: no MinGW runtime DLL travels with it.
   if x86_64-w64-mingw32-objdump -p "$inner" "$exe_dir/Brisqualen.exe" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then

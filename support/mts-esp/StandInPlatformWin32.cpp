@@ -8,6 +8,8 @@
 #include <sddl.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace standin
@@ -15,6 +17,20 @@ namespace standin
 
 namespace
 {
+// Each view with its mapping's handle. Built on first use: the first mapping is made while
+// the library's globals are still being constructed.
+struct Mappings
+{
+    std::mutex lock;
+    std::vector<std::pair<void*, HANDLE>> views;
+};
+
+Mappings& mappings()
+{
+    static Mappings m;
+    return m;
+}
+
 /** The current user's SID, as a copy we own; empty on failure. */
 std::vector<BYTE> currentUserSid()
 {
@@ -81,8 +97,11 @@ void* mapSharedState (const std::string& name, std::size_t size)
         return nullptr;
 
     // Only the current user may open the mapping: others could spoof or retune our master.
+    // The owner is named too: by default it is the token's default owner, which is the
+    // Administrators group in an elevated process (and under Wine), and the next process
+    // would then refuse the mapping as someone else's.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring sddl = L"D:P(A;;GA;;;" + sidText + L")";
+    const std::wstring sddl = L"O:" + sidText + L"D:P(A;;GA;;;" + sidText + L")";
     if (! ConvertStringSecurityDescriptorToSecurityDescriptorW (sddl.c_str(), SDDL_REVISION_1,
                                                                 &descriptor, nullptr))
         return nullptr;
@@ -107,14 +126,35 @@ void* mapSharedState (const std::string& name, std::size_t size)
 
     // A new mapping of the page file is zero-filled, as the shared state expects.
     void* address = MapViewOfFile (mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
-    CloseHandle (mapping);   // the view keeps the mapping alive
+    if (address == nullptr)
+    {
+        CloseHandle (mapping);
+        return nullptr;
+    }
+
+    // The handle stays open with the view: a view alone keeps the memory but not the name
+    // (it goes with the last handle), and the next process would make a mapping of its own.
+    auto& m = mappings();
+    const std::lock_guard<std::mutex> lock (m.lock);
+    m.views.push_back ({ address, mapping });
     return address;
 }
 
 void unmapSharedState (void* address, std::size_t)
 {
-    if (address != nullptr)
-        UnmapViewOfFile (address);
+    if (address == nullptr)
+        return;
+
+    UnmapViewOfFile (address);
+    auto& m = mappings();
+    const std::lock_guard<std::mutex> lock (m.lock);
+    for (auto it = m.views.begin(); it != m.views.end(); ++it)
+        if (it->first == address)
+        {
+            CloseHandle (it->second);
+            m.views.erase (it);
+            break;
+        }
 }
 
 std::int64_t currentProcessId() { return (std::int64_t) GetCurrentProcessId(); }

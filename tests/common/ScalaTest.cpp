@@ -132,11 +132,15 @@ struct LocaleGuard
 
 bool useCommaLocale()
 {
+#if defined (_WIN32)
+    for (auto* name : { "de-DE", "German_Germany.1252", "deu" })
+#else
     for (auto* name : { "de_DE.UTF-8", "de_DE.utf8", "de_DE" })
+#endif
         if (std::setlocale (LC_ALL, name) != nullptr)
             return true;
 
-#ifdef BRISQUALEN_TEST_LOCALE_DIR
+#if defined (BRISQUALEN_TEST_LOCALE_DIR) && ! defined (_WIN32)
     // The set-up script builds de_DE into the build tree when the system has none.
     setenv ("LOCPATH", BRISQUALEN_TEST_LOCALE_DIR, 1);
     if (std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/MtsEspLocation.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,18 @@ KeyOffsets rastOn (int tonic)
     return offsets;
 }
 
+void setVariable (const char* name, const std::optional<std::string>& value)
+{
+#if defined (_WIN32)
+    _putenv_s (name, value ? value->c_str() : "");   // "" removes it
+#else
+    if (value)
+        setenv (name, value->c_str(), 1);
+    else
+        unsetenv (name);
+#endif
+}
+
 class ScopedVariable
 {
 public:
@@ -27,18 +41,9 @@ public:
     {
         if (const char* old = std::getenv (name))
             previous = old;
-        if (value)
-            setenv (name, value->c_str(), 1);
-        else
-            unsetenv (name);
+        setVariable (name, value);
     }
-    ~ScopedVariable()
-    {
-        if (previous)
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
+    ~ScopedVariable() { setVariable (name, previous); }
 
 private:
     const char* name;
@@ -47,6 +52,31 @@ private:
 } // namespace
 
 //==============================================================================
+#if defined (_WIN32)
+TEST (MtsEspLocation, LoadsFromTheKnownFolderAndTestsTheFolderOfCommonProgramFiles)
+{
+    const struct { std::optional<std::string> variable; const char* tested; } cases[] = {
+        { std::nullopt,            "C:\\Program Files\\Common Files\\MTS-ESP\\LIBMTS.dll" },
+        { std::string ("D:\\c"),   "D:\\c\\MTS-ESP\\LIBMTS.dll" },
+        { std::string ("D:\\a b"), "D:\\a b\\MTS-ESP\\LIBMTS.dll" },
+    };
+    std::string loaded;
+    for (const auto& c : cases)
+    {
+        ScopedVariable v ("CommonProgramFiles", c.variable);
+        EXPECT_EQ (platform::mtsEspInstallTestPath(), c.tested) << c.variable.value_or ("(unset)");
+
+        // The known folder of common program files, whatever the variable says.
+        const auto path = mtsEspLibraryPath();
+        ASSERT_GT (path.size(), 19u);
+        EXPECT_EQ (path.substr (path.size() - 19), "\\MTS-ESP\\LIBMTS.dll");
+        EXPECT_EQ (path.find ("D:\\"), std::string::npos) << path;
+        if (loaded.empty())
+            loaded = path;
+        EXPECT_EQ (path, loaded);
+    }
+}
+#else
 TEST (MtsEspLocation, FollowsCommonProgramFilesElseUsrLocalLib)
 {
     const struct { std::optional<std::string> variable; const char* path; } cases[] = {
@@ -61,6 +91,7 @@ TEST (MtsEspLocation, FollowsCommonProgramFilesElseUsrLocalLib)
         EXPECT_EQ (mtsEspLibraryPath(), c.path) << c.variable.value_or ("(unset)");
     }
 }
+#endif
 
 TEST (MtsEspLocation, InstalledOnlyWhenTheLibraryFileExists)
 {
@@ -74,7 +105,7 @@ TEST (MtsEspLocation, InstalledOnlyWhenTheLibraryFileExists)
     }
     {
         MtsStandIn mts (MtsStandIn::Library::missing);
-        std::filesystem::create_directory (mts.libraryPath());   // a folder of that name is no library
+        std::filesystem::create_directory (std::filesystem::u8path (mts.libraryPath()));   // a folder of that name is no library
         EXPECT_FALSE (isMtsEspInstalled());
     }
 }
@@ -110,7 +141,7 @@ TEST_P (MtsEspFailure, EveryCallIsInertAndAnswersFalseOrZero)
     MtsStandIn fixture (c.library);
     EXPECT_EQ (isMtsEspInstalled(), c.installed);
 
-    MtsEsp mts;
+    MtsEsp mts (fixture.libraryPath());
     EXPECT_EQ (mts.isLoaded(), c.loaded);
     EXPECT_EQ (mts.canRegisterMaster(), c.canRegisterMaster);
     mts.registerMaster();
@@ -148,7 +179,7 @@ TEST (MtsEspFailure, AnUnreadableFileLeavesEverythingInert)
     }
     EXPECT_TRUE (isMtsEspInstalled());   // the file exists; loading it fails
 
-    MtsEsp mts;
+    MtsEsp mts (fixture.libraryPath());
     EXPECT_FALSE (mts.isLoaded());
     EXPECT_TRUE (mts.canRegisterMaster());
     EXPECT_FALSE (mts.registerClient()->hasMaster());
@@ -158,7 +189,8 @@ TEST (MtsEspFailure, AnUnreadableFileLeavesEverythingInert)
 TEST (MtsEspInProcess, ClientsReadTheMasterOfTheSameProcess)
 {
     MtsStandIn fixture;
-    MtsEsp master, plugin1, plugin2;   // the program and two plug-in instances in one process
+    const auto library = fixture.libraryPath();
+    MtsEsp master (library), plugin1 (library), plugin2 (library);   // the program and two plug-in instances in one process
     ASSERT_TRUE (master.isLoaded());
     EXPECT_TRUE (master.hasIpc());
 
@@ -194,10 +226,10 @@ TEST (MtsEspInProcess, ClientsReadTheMasterOfTheSameProcess)
 TEST (MtsEspInProcess, DestroyingTheMasterObjectGivesUpTheRole)
 {
     MtsStandIn fixture;
-    MtsEsp plugin;
+    MtsEsp plugin (fixture.libraryPath());
     auto client = plugin.registerClient();
     {
-        MtsEsp master;
+        MtsEsp master (fixture.libraryPath());
         master.registerMaster();
         EXPECT_TRUE (client->hasMaster());
     }
@@ -208,7 +240,8 @@ TEST (MtsEspInProcess, DestroyingTheMasterObjectGivesUpTheRole)
 TEST (MtsEspInProcess, ANewMasterStartsFromEqualTemperament)
 {
     MtsStandIn fixture;
-    MtsEsp first, second;
+    const auto library = fixture.libraryPath();
+    MtsEsp first (library), second (library);
     auto client = first.registerClient();
 
     first.registerMaster();
@@ -225,7 +258,7 @@ TEST (MtsEspInProcess, ANewMasterStartsFromEqualTemperament)
 TEST (MtsEspInProcess, NonPositiveOrNonFiniteFrequenciesRetuneByZero)
 {
     MtsStandIn fixture;
-    MtsEsp mts;
+    MtsEsp mts (fixture.libraryPath());
     auto client = mts.registerClient();
     mts.registerMaster();
 

@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#if defined (_WIN32)
+ #include <windows.h>
+ #include <aclapi.h>
+ #include <vector>
+#else
+ #include <fcntl.h>
+ #include <sys/mman.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -33,7 +40,7 @@ TEST (MtsCrossProcess, AClientSeesTheOtherProcessesMasterAndIsCounted)
     ASSERT_EQ (program.ask ("tune 0 0"), "ok");   // Rast on C
     EXPECT_EQ (program.ask ("clients"), "0");
 
-    MtsEsp plugin;
+    MtsEsp plugin (fixture.libraryPath());
     auto client = plugin.registerClient();
     EXPECT_TRUE (client->hasMaster());
     EXPECT_NEAR (client->retuningInSemitones (64), rastOnC()[64] / 100.0, 1e-9);
@@ -50,7 +57,7 @@ TEST (MtsCrossProcess, AClientSeesTheOtherProcessesMasterAndIsCounted)
 TEST (MtsCrossProcess, AMasterHereIsReadByAClientThere)
 {
     MtsStandIn fixture;
-    MtsEsp program;
+    MtsEsp program (fixture.libraryPath());
     ASSERT_TRUE (program.canRegisterMaster());
     program.registerMaster();
     program.setNoteTunings (mtsFrequencies (rastOnC()));
@@ -77,7 +84,7 @@ TEST (MtsCrossProcess, ClientRetuningIsZeroWithoutAMaster)
     for (const char* note : { "0", "64", "69", "127" })
         EXPECT_EQ (number (synth.ask (std::string ("retune ") + note)), 0.0) << note;
 
-    MtsEsp here;
+    MtsEsp here (fixture.libraryPath());
     auto client = here.registerClient();
     EXPECT_FALSE (client->hasMaster());
     EXPECT_EQ (client->retuningInSemitones (64), 0.0);
@@ -98,7 +105,7 @@ TEST_P (MtsMasterRole, ASecondMasterIsRefusedUntilTheFirstHasGone)
 
     EXPECT_EQ (second.ask ("can-master"), "no");
     EXPECT_EQ (second.ask ("master"), "refused");
-    MtsEsp here;
+    MtsEsp here (fixture.libraryPath());
     EXPECT_FALSE (here.canRegisterMaster());
     auto client = here.registerClient();
     EXPECT_TRUE (client->hasMaster());
@@ -128,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P (FirstMaster, MtsMasterRole, ::testing::Values (false, 
 TEST (MtsCrossProcess, AClientThatDiedIsNoLongerCounted)
 {
     MtsStandIn fixture;
-    MtsEsp program;
+    MtsEsp program (fixture.libraryPath());
     program.registerMaster();
 
     MtsPeer synth, other;
@@ -150,7 +157,7 @@ TEST (MtsCrossProcess, OnlyTheMasterPublishes)
     ASSERT_EQ (program.ask ("master"), "ok");
     ASSERT_EQ (program.ask ("tune 0 0"), "ok");
 
-    MtsEsp intruder;
+    MtsEsp intruder (fixture.libraryPath());
     intruder.registerMaster();   // refused by the library: the role is taken
     std::array<double, 128> junk;
     junk.fill (1000.0);
@@ -166,21 +173,60 @@ TEST (MtsCrossProcess, AFixtureAfterAnEarlierOneMeetsOnlyItsOwnPeers)
 {
     {
         MtsStandIn fixture;
-        MtsEsp mts;
+        MtsEsp mts (fixture.libraryPath());
         mts.registerMaster();
     }
     MtsStandIn fixture;
     MtsPeer program;
     ASSERT_EQ (program.ask ("master"), "ok");
-    MtsEsp here;   // the library reloads and maps the new fixture's state
+    MtsEsp here (fixture.libraryPath());   // the library reloads and maps the new fixture's state
     EXPECT_FALSE (here.canRegisterMaster());
 }
 
 //==============================================================================
+#if defined (_WIN32)
+// The named file mapping: owned by the user (not by the token's default owner, which the
+// next process would refuse) and open to the user alone.
 TEST (MtsStandInSharedMemory, BelongsToTheUserAlone)
 {
     MtsStandIn fixture;
-    MtsEsp mts;
+    MtsEsp mts (fixture.libraryPath());
+    ASSERT_TRUE (mts.hasIpc());
+
+    HANDLE token = nullptr;
+    ASSERT_TRUE (OpenProcessToken (GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation (token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user (size);
+    ASSERT_TRUE (GetTokenInformation (token, TokenUser, user.data(), size, &size));
+    CloseHandle (token);
+    const PSID me = reinterpret_cast<TOKEN_USER*> (user.data())->User.Sid;
+
+    const std::string name = "Local\\" + fixture.sharedMemoryName().substr (1);
+    HANDLE mapping = OpenFileMappingA (READ_CONTROL, FALSE, name.c_str());
+    ASSERT_NE (mapping, nullptr) << name;
+
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ (GetSecurityInfo (mapping, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                &owner, nullptr, &dacl, nullptr, &descriptor), (DWORD) ERROR_SUCCESS);
+    EXPECT_TRUE (owner != nullptr && EqualSid (owner, me));
+    ASSERT_NE (dacl, nullptr);
+    ASSERT_EQ (dacl->AceCount, 1);
+    void* ace = nullptr;
+    ASSERT_TRUE (GetAce (dacl, 0, &ace));
+    EXPECT_EQ (static_cast<ACE_HEADER*> (ace)->AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_TRUE (EqualSid ((PSID) &static_cast<ACCESS_ALLOWED_ACE*> (ace)->SidStart, me));
+    LocalFree (descriptor);
+    CloseHandle (mapping);
+}
+#else
+// POSIX shared memory.
+TEST (MtsStandInSharedMemory, BelongsToTheUserAlone)
+{
+    MtsStandIn fixture;
+    MtsEsp mts (fixture.libraryPath());
     ASSERT_TRUE (mts.hasIpc());
 
     struct stat info {};
@@ -197,7 +243,7 @@ TEST (MtsStandInSharedMemory, AnObjectOthersMayWriteIsNotUsed)
     fchmod (fd, 0666);   // as a planted object would be
     close (fd);
 
-    MtsEsp mts;
+    MtsEsp mts (fixture.libraryPath());
     EXPECT_TRUE (mts.isLoaded());
     EXPECT_FALSE (mts.hasIpc());
     mts.registerMaster();
@@ -205,3 +251,4 @@ TEST (MtsStandInSharedMemory, AnObjectOthersMayWriteIsNotUsed)
     EXPECT_FALSE (client->hasMaster());
     EXPECT_EQ (mts.getNumClients(), 0);
 }
+#endif
