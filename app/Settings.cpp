@@ -1,11 +1,13 @@
 #include "Settings.h"
 
+#include "ProductInfo.h"
+
 juce::PropertiesFile::Options settingsOptions (bool selfTest)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Brisqualen";
+    options.applicationName = productName;
     options.filenameSuffix = ".settings";
-    options.folderName = "Varnoth Audio";
+    options.folderName = companyName;
     options.osxLibrarySubFolder = "Application Support";
     if (selfTest)
         options.millisecondsBeforeSaving = -1;   // only explicit saves, and those never come

@@ -1,6 +1,7 @@
 #include "Tray.h"
 
 #include "Brand.h"
+#include "ProductInfo.h"
 #include "Settings.h"
 
 juce::Image makeTrayIconImage()
@@ -16,7 +17,7 @@ Tray::Tray (std::function<void()> show, std::function<void()> quit, const juce::
 {
     const auto icon = makeTrayIconImage();
     setIconImage (icon, icon);
-    setIconTooltip ("Brisqualen");
+    setIconTooltip (productName);
 }
 
 Tray::~Tray()
