@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "MidiPorts.h"
 #include "MtsEsp.h"
+#include "ProductInfo.h"
 #include "Tray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,8 +32,8 @@ public:
     /** Deletes what shutdown has not: tray, window, engine, settings, in that order. */
     ~DremApp() override;
 
-    const juce::String getApplicationName() override { return "Brisqualen"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    const juce::String getApplicationName() override { return productName; }
+    const juce::String getApplicationVersion() override { return productVersion; }
 
     /** True exactly when an argument asks for a self-test run. Elsewhere JUCE's own
         mechanism keeps one instance; on Linux, where it hands nothing over, initialise

@@ -1,9 +1,10 @@
 #include "MainWindow.h"
 
+#include "ProductInfo.h"
 #include "TrayHost.h"
 
 MainWindow::MainWindow (juce::Component* content)
-    : juce::DocumentWindow ("Brisqualen", juce::Colour (0xff0b0c0e),
+    : juce::DocumentWindow (productName, juce::Colour (0xff0b0c0e),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
       trayAvailable (platform::isSystemTrayAvailable)
 {

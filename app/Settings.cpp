@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "ProductInfo.h"
 #include "SafeJson.h"
 #include "SafeXml.h"
 #include "platform/RegularFile.h"
@@ -7,9 +8,9 @@
 juce::PropertiesFile::Options settingsOptions (bool selfTest)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Brisqualen";
+    options.applicationName = productName;
     options.filenameSuffix = ".settings";
-    options.folderName = "Varnoth Audio";
+    options.folderName = companyName;
     options.osxLibrarySubFolder = "Application Support";
     if (selfTest)
         options.millisecondsBeforeSaving = -1;   // only explicit saves, and those never come

@@ -1,6 +1,7 @@
 #include "Tray.h"
 
 #include "Brand.h"
+#include "ProductInfo.h"
 #include "Settings.h"
 
 juce::Image makeTrayIconImage()
@@ -16,7 +17,7 @@ Tray::Tray (std::function<void()> show, std::function<void()> quit, const juce::
 {
     icon = makeTrayIconImage();
     setIconImage (icon, icon);
-    setIconTooltip ("Brisqualen");
+    setIconTooltip (productName);
 
     dock = std::make_unique<platform::TrayIconDock> (getWindowHandle());
     dock->onDockedChanged = [this] (bool docked)

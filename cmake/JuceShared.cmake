@@ -33,8 +33,6 @@ endif()
 target_compile_definitions(brisqualen_juce PUBLIC ${BRISQUALEN_JUCE_DEFINITIONS}
   $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
   $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
-set_target_properties(brisqualen_juce PROPERTIES
-  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 # Consumers see the modules' headers and definitions, but do not compile their sources again.
 target_include_directories(brisqualen_juce INTERFACE
   $<TARGET_PROPERTY:brisqualen_juce,INCLUDE_DIRECTORIES>)
@@ -55,3 +53,15 @@ function(brisqualen_use_windows_image_libs target visibility)
   endif()
 endfunction()
 brisqualen_use_windows_image_libs(brisqualen_juce PUBLIC)
+
+# A VST3 module shares its process with the host and with the plug-ins it hosts, so it exports
+# its entry points only. Hidden visibility (top-level CMakeLists.txt) keeps our own symbols in;
+# the standard library's template instances stay visible whatever the preset, so on Linux a
+# version script hides them too. On Windows only the entry points are marked for export.
+function(brisqualen_export_vst3_entry_points_only target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(map "${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+  endif()
+endfunction()

@@ -3,6 +3,7 @@
 #include "DremHostEditor.h"
 #include "ScalaKeys.h"
 #include "OnMessageThread.h"
+#include "ProductInfo.h"
 #include "Scala.h"
 #include "SynthWindow.h"
 
@@ -64,7 +65,7 @@ DremHostProcessor::~DremHostProcessor()
 }
 
 //==============================================================================
-const juce::String DremHostProcessor::getName() const { return "Brisqualen Host"; }
+const juce::String DremHostProcessor::getName() const { return hostProductName; }
 
 // Single program with a name: a VST3 validator rejects an unnamed one.
 const juce::String DremHostProcessor::getProgramName (int) { return "Default"; }
@@ -113,7 +114,7 @@ bool DremHostProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 //==============================================================================
 juce::File DremHostProcessor::dataFolder()
 {
-    auto f = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brisqualen Host");
+    auto f = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (hostProductName);
     f.createDirectory();
     return f;
 }

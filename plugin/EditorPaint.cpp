@@ -2,6 +2,7 @@
 #include "Brand.h"
 #include "DremHostEditor.h"
 #include "DremHostProcessor.h"
+#include "ProductInfo.h"
 
 namespace
 {
@@ -178,14 +179,14 @@ void DremHostEditor::drawHeader (juce::Graphics& g)
 
     g.setColour (palette::text);
     g.setFont (makeFont (17.0f, SemiBold));
-    g.drawText ("Brisqualen Host", juce::Rectangle<int> (60, 0, juce::jmax (0, titleW - 36), 34),
+    g.drawText (hostProductName, juce::Rectangle<int> (60, 0, juce::jmax (0, titleW - 36), 34),
                 juce::Justification::bottomLeft, true);
 
     drawBrandMark (g, { 59.0f, 37.0f, 12.0f, 12.0f });
 
     g.setColour (palette::faint);
     g.setFont (makeFont (11.0f, Regular));
-    g.drawText ("Varnoth Audio", juce::Rectangle<float> (74.0f, 35.5f, (float) juce::jmax (0, titleW - 50), 15.0f),
+    g.drawText (companyName, juce::Rectangle<float> (74.0f, 35.5f, (float) juce::jmax (0, titleW - 50), 15.0f),
                 juce::Justification::centredLeft, true);
 
     g.setColour (palette::muted);

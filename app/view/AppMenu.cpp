@@ -2,7 +2,7 @@
 
 #include "UiText.h"
 
-#include <HomePage.h>
+#include <ProductInfo.h>
 
 juce::PopupMenu buildAppMenu (const juce::String& language, const juce::String& version, const AppMenuHandlers& handlers)
 {

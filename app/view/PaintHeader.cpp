@@ -7,6 +7,7 @@
 
 #include <Brand.h>
 #include <DremLookAndFeel.h>
+#include <ProductInfo.h>
 
 static juce::Font titleFont (float height)
 {
@@ -44,7 +45,7 @@ void paintHeader (juce::Graphics& g, const ViewPaintState& s)
     drawAppLogo (g, { H.getX() - 5.0f, cy - 16.0f, 32.0f, 32.0f }, false);
 
     const float x0 = H.getX() + 33.0f;
-    const juce::String product ("Brisqualen"), maker ("Varnoth Audio");
+    const juce::String product (productName), maker (companyName);
     const auto nameFont = makeFont (15.0f, SemiBold), makerFont = makeFont (11.0f, Regular);
     const float nameWidth = textWidth (nameFont, product), makerWidth = textWidth (makerFont, maker);
 

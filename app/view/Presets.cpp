@@ -1,6 +1,7 @@
 #include "Presets.h"
 
 #include "OutsideText.h"
+#include "ProductInfo.h"
 #include "SafeJson.h"
 #include "platform/Trash.h"
 
@@ -41,7 +42,7 @@ namespace
 juce::File defaultPresetsFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-             .getChildFile ("Varnoth Audio/Brisqualen/Presets");
+             .getChildFile (companyName).getChildFile (productName).getChildFile ("Presets");
 }
 
 bool parseTwelveCents (const juce::var& value, double (&out)[12])

@@ -110,15 +110,16 @@ else
 fi
 [ $fail -eq 0 ] && echo "windows: self-test under Wine ok" || { echo "--- selftest.log"; cat "$log" 2>/dev/null || true; }
 
-# 2. The plug-in's Windows bundle, with the three entries a VST3 host looks for.
+# 2. The plug-in's Windows bundle exports the three entries a VST3 host looks for, and nothing else.
 inner="$build/plugin/brisqualen_host_plugin_artefacts/Release/VST3/Brisqualen Host.vst3/Contents/x86_64-win/Brisqualen Host.vst3"
 if [ ! -f "$inner" ]; then
   echo "windows: no plug-in bundle at $inner"; fail=1
 else
-  exports="$(x86_64-w64-mingw32-objdump -p "$inner" | sed -n '/Ordinal\/Name Pointer/,/^$/p')"
-  for entry in GetPluginFactory InitDll ExitDll; do
-    grep -qw "$entry" <<<"$exports" || { echo "windows: the plug-in does not export $entry"; fail=1; }
-  done
+  exports="$(x86_64-w64-mingw32-objdump -p "$inner" | sed -n '/Ordinal\/Name Pointer/,/^$/p' \
+             | awk '/^\t\[/ { print $NF }' | LC_ALL=C sort | tr '\n' ' ')"
+  if [ "$exports" != "ExitDll GetPluginFactory InitDll " ]; then
+    echo "windows: the plug-in exports [ $exports], expected only GetPluginFactory, InitDll and ExitDll"; fail=1
+  fi
   # The fonts' licence travels inside the bundle and beside the program.
   for folder in "$(dirname "$inner")/../Resources" "$exe_dir"; do
     cmp -s "${BRISQUALEN_FONT_DIR:-$here/build/fonts}/Geist-OFL.txt" "$folder/Geist-OFL.txt" \
