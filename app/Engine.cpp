@@ -1,24 +1,12 @@
 #include "Engine.h"
 
 #include "SafeJson.h"
+#include "UiProtocol.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
-juce::var makeMessage (const char* type)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("type", type);
-    return juce::var (o);
-}
-
-void set (juce::var& message, const char* key, const juce::var& value)
-{
-    message.getDynamicObject()->setProperty (key, value);
-}
-
 bool isChoice (const juce::String& mode) { return mode == "mts" || mode == "mpe"; }
 } // namespace
 
@@ -385,11 +373,7 @@ void Engine::timerCallback()
     {
         if (! uiCallback)
             break;
-        auto m = makeMessage ("note");
-        set (m, "key", e.key);
-        set (m, "vel", e.velocity);
-        set (m, "on", e.on);
-        send (m);
+        send (protocol::makeNote (e.key, e.velocity, e.on));
     }
     batch.clear();
     if (batch.capacity() > deliveredUi.capacity())
@@ -451,42 +435,23 @@ void Engine::shutdown()
 //==============================================================================
 juce::var Engine::devicesMessage()
 {
-    juce::Array<juce::var> list;
+    std::vector<protocol::InputDevice> list;
     for (const auto& d : ports.inputs())
-    {
-        if (isOwnPort (d.name))
-            continue;
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("id", d.identifier);
-        o->setProperty ("name", d.name);
-        list.add (juce::var (o));
-    }
+        if (! isOwnPort (d.name))
+            list.push_back ({ d.identifier, d.name });
 
-    auto m = makeMessage ("devices");
-    set (m, "inputs", list);
-    set (m, "selected", selectedInput);
-    return m;
+    return protocol::makeDevices (list, selectedInput);
 }
 
 juce::var Engine::portMessage() const
 {
     const bool open = output != nullptr;
-    auto m = makeMessage ("port");
-    set (m, "status", open ? "ok" : "error");
-    set (m, "name", open ? output->getDeviceInfo().name : juce::String ("Brisqualen"));
-    set (m, "message", open ? juce::String()
-                            : juce::String::fromUTF8 ("loopMIDI'de \"Brisqualen\" adl\xc4\xb1 bir port a\xc3\xa7\xc4\xb1n"));
-    set (m, "mode", outputMode);
-    set (m, "active", mpeActive ? "mpe" : "mts");
-    return m;
+    return protocol::makePort (open, open ? output->getDeviceInfo().name : juce::String(), outputMode, mpeActive);
 }
 
 juce::var Engine::mtsMessage() const
 {
-    auto m = makeMessage ("mts");
-    set (m, "status", mtsState);
-    set (m, "clients", mtsClientCount());
-    return m;
+    return protocol::makeMts (mtsState, mtsClientCount());
 }
 
 void Engine::pushStatus()
@@ -501,81 +466,72 @@ void Engine::pushStatus()
 //==============================================================================
 void Engine::handleUi (const juce::var& message)
 {
-    const auto type = message.getProperty ("type", {}).toString();
+    using protocol::ToEngine;
 
-    if (type == "ready")
+    switch (protocol::typeToEngine (message))
     {
-        uiReady = true;
-        log ("ui: ready");
-        if (uiCallback)
+        case ToEngine::ready:
         {
-            send (devicesMessage());
-            send (portMessage());
-            send (mtsMessage());
+            uiReady = true;
+            log ("ui: ready");
+            if (uiCallback)
+            {
+                send (devicesMessage());
+                send (portMessage());
+                send (mtsMessage());
+            }
+            const auto text = settings.getValue ("uiState", {});
+            if (uiCallback)
+                send (protocol::makeState (text.isEmpty() ? juce::var() : parseJsonBounded (text)));
+            break;
         }
-        const auto text = settings.getValue ("uiState", {});
-        if (uiCallback)
+
+        case ToEngine::setTuning:
         {
-            auto m = makeMessage ("state");
-            set (m, "state", text.isEmpty() ? juce::var() : parseJsonBounded (text));
-            send (m);
+            const auto t = protocol::readSetTuning (message);
+            if (! t)
+                break;
+
+            if (logSink)
+                log ("ui: setTuning '" + t->name + "' karar=" + juce::String (t->karar)
+                     + " key64=" + juce::String (t->offsets[64], 3)
+                     + (selfTestLock ? " (ignored: self-test lock)" : ""));
+
+            if (! selfTestLock)
+                setTuning (t->offsets, t->name, t->karar);
+            break;
         }
-    }
-    else if (type == "setTuning")
-    {
-        handleSetTuning (message);
-    }
-    else if (type == "selectInput")
-    {
-        selectedInput = message.getProperty ("id", juce::String()).toString();
-        settings.setValue ("input", selectedInput);
-        openInputs();
-        if (uiCallback)
-            send (devicesMessage());
-    }
-    else if (type == "setOutputMode")
-    {
-        setOutputMode (message.getProperty ("mode", "mts").toString());
-        if (uiCallback)
-            send (portMessage());
-    }
-    else if (type == "noteOn")
-    {
-        noteOn ((int) message.getProperty ("key", 60), (int) message.getProperty ("vel", 100));
-    }
-    else if (type == "noteOff")
-    {
-        noteOff ((int) message.getProperty ("key", 60));
-    }
-    else if (type == "saveState")
-    {
-        settings.setValue ("uiState", juce::JSON::toString (message.getProperty ("state", {}), true, 15));
-    }
-}
 
-void Engine::handleSetTuning (const juce::var& message)
-{
-    const auto* list = message.getProperty ("offsets", {}).getArray();
-    if (list == nullptr || list->size() != 128)
-        return;
+        case ToEngine::selectInput:
+            selectedInput = protocol::readSelectInput (message);
+            settings.setValue ("input", selectedInput);
+            openInputs();
+            if (uiCallback)
+                send (devicesMessage());
+            break;
 
-    KeyOffsets offsets {};
-    for (int i = 0; i < 128; ++i)
-    {
-        const double v = (double) list->getReference (i);
-        if (! std::isfinite (v))
-            return;
-        offsets[(size_t) i] = v;
+        case ToEngine::setOutputMode:
+            setOutputMode (protocol::readSetOutputMode (message));
+            if (uiCallback)
+                send (portMessage());
+            break;
+
+        case ToEngine::noteOn:
+        {
+            const auto press = protocol::readNoteOn (message);
+            noteOn (press.key, press.velocity);
+            break;
+        }
+
+        case ToEngine::noteOff:
+            noteOff (protocol::readNoteOff (message));
+            break;
+
+        case ToEngine::saveState:
+            settings.setValue ("uiState", juce::JSON::toString (protocol::readSaveState (message), true, 15));
+            break;
+
+        case ToEngine::unknown:
+            break;
     }
-    clampOffsets (offsets);
-
-    const auto name = message.getProperty ("name", juce::String()).toString();
-    const int k = std::clamp ((int) message.getProperty ("karar", 0), 0, 11);
-
-    if (logSink)
-        log ("ui: setTuning '" + name + "' karar=" + juce::String (k) + " key64=" + juce::String (offsets[64], 3)
-             + (selfTestLock ? " (ignored: self-test lock)" : ""));
-
-    if (! selfTestLock)
-        setTuning (offsets, name, k);
 }

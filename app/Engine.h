@@ -17,7 +17,9 @@
 // stateLock guards the tuning in force, the voices, the port and every send; uiQueueLock
 // guards the queued note events; no code holds both. This header includes no GUI code.
 //
-// @see MpeVoiceAllocator, MidiPorts, MtsEsp
+// The messages themselves are built and read by UiProtocol; this class keeps what they do.
+//
+// @see MpeVoiceAllocator, MidiPorts, MtsEsp, UiProtocol
 
 #include "MidiDeviceWatch.h"
 #include "MidiPorts.h"
@@ -108,6 +110,13 @@ public:
     /** The MTS-ESP client count while master, else 0. */
     int mtsClientCount() const;
 
+    /** "master", "other-master" or "unavailable". Message thread. */
+    const juce::String& mtsStatus() const { return mtsState; }
+
+    /** True while an output port is open. Message thread. */
+    bool isPortOpen() const { return output != nullptr; }
+
+    /** The "devices", "port" and "mts" messages as they would be sent now. Message thread. */
     juce::var devicesMessage();
     juce::var portMessage() const;
     juce::var mtsMessage() const;
@@ -151,13 +160,10 @@ private:
     KeyOffsets activeOffsets {};
     MpeVoiceAllocator mpe { 2.0, 1, 15 };
 
-public:
-    /** The open output port, null when none. Written on the message thread under stateLock;
-        the message thread may read it without the lock.
-    */
+    // The open output port, null when none. Written on the message thread under stateLock;
+    // the message thread may read it without the lock.
     std::unique_ptr<MidiOutputPort> output;
 
-private:
     bool mpeActive = true;
 
     // Keys sounding on channel 1 in MTS mode, so that shutdown can release them.
@@ -168,11 +174,7 @@ private:
     juce::String selectedInput { "*" };
     MidiDeviceWatch deviceWatch;
 
-public:
-    /** "master", "other-master" or "unavailable". Message thread. */
-    juce::String mtsState { "unavailable" };
-
-private:
+    juce::String mtsState { "unavailable" };   // see mtsStatus
     int lastClientCount = -1;
 
     /** A note event for the view, built into a "note" message on the message thread. */
@@ -207,7 +209,6 @@ private:
     void sendPlainNoteOffs();       // caller holds stateLock
     void send (const juce::var& message);
     void log (const juce::String& line);
-    void handleSetTuning (const juce::var& message);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -11,8 +11,8 @@ void startSelfTestRun (Engine& engine, MtsEsp& mts)
     engine.setTuning (rast, "Rast", 0);
     engine.selfTestLock = true;
 
-    selfTestLog (portStatusLine (engine.output != nullptr));
-    selfTestLog (mtsStatusLine (engine.mtsState, mts.hasIpc(), engine.mtsClientCount(), engine.tuning()[64]));
+    selfTestLog (portStatusLine (engine.isPortOpen()));
+    selfTestLog (mtsStatusLine (engine.mtsStatus(), mts.hasIpc(), engine.mtsClientCount(), engine.tuning()[64]));
 }
 
 bool selfTestTick (Engine& engine, int seconds, juce::uint32 elapsedMs, int& lastTestNoteSlot,
@@ -29,7 +29,7 @@ bool selfTestTick (Engine& engine, int seconds, juce::uint32 elapsedMs, int& las
     }
     if (step.finish)
     {
-        selfTestLog (resultLine (engine.output != nullptr, engine.mtsState, engine.mtsClientCount(), engine.uiReady));
+        selfTestLog (resultLine (engine.isPortOpen(), engine.mtsStatus(), engine.mtsClientCount(), engine.uiReady));
         return true;
     }
     return false;

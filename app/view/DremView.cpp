@@ -36,7 +36,7 @@ DremView::DremView (Sender sendToEngineIn)
 DremView::~DremView()
 {
     for (const auto& [pointer, key] : mouseKeys)
-        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", key } }));
+        sendToEngine (protocol::makeNoteOff (key));
 
     setLookAndFeel (nullptr);
 }
@@ -55,50 +55,55 @@ juce::String DremView::uiText (const char* key, const juce::String& arg) const
 //==============================================================================
 void DremView::handleEngineMessage (const juce::var& message)
 {
-    const auto type = messageType (message);
+    using protocol::ToView;
 
-    if (type == "devices")
+    switch (protocol::typeToView (message))
     {
-        lastDevicesMessage = message;
-        rebuildInputList (message["selected"].toString());
-        repaint (layout.footerArea);
-    }
-    else if (type == "port")
-    {
-        engineStatus.applyPort (message);
-        dirty = true;
-        scheduleTimer();
-        repaint (layout.footerArea);
-    }
-    else if (type == "mts")
-    {
-        engineStatus.applyMts (message);
-        repaint (layout.footerArea);
-    }
-    else if (type == "note")
-    {
-        if (const auto note = readNoteMessage (message))
-        {
-            if (note->on)
-                pressScreenKey (note->key, note->velocity, true);
-            else
-                releaseScreenKey (note->key, true);
-        }
-    }
-    else if (type == "state")
-    {
-        applyUiState (message["state"]);
-        scheduler.stateReceived();
-        dirty = true;
-        scheduleTimer();
-        repaint();
+        case ToView::devices:
+            lastDevicesMessage = message;
+            rebuildInputList (protocol::readDevices (message).selected);
+            repaint (layout.footerArea);
+            break;
+
+        case ToView::port:
+            engineStatus.applyPort (message);
+            dirty = true;
+            scheduleTimer();
+            repaint (layout.footerArea);
+            break;
+
+        case ToView::mts:
+            engineStatus.applyMts (message);
+            repaint (layout.footerArea);
+            break;
+
+        case ToView::note:
+            if (const auto note = protocol::readNote (message))
+            {
+                if (note->on)
+                    pressScreenKey (note->key, note->velocity, true);
+                else
+                    releaseScreenKey (note->key, true);
+            }
+            break;
+
+        case ToView::state:
+            applyUiState (protocol::readState (message));
+            scheduler.stateReceived();
+            dirty = true;
+            scheduleTimer();
+            repaint();
+            break;
+
+        case ToView::unknown:
+            break;
     }
 }
 
 void DremView::sendReady()
 {
     juce::Component::SafePointer<DremView> self (this);
-    sendToEngine (makeObject ({ { "type", "ready" } }));
+    sendToEngine (protocol::makeReady());
 
     if (self == nullptr)
         return;
@@ -109,16 +114,7 @@ void DremView::sendReady()
 
 void DremView::sendTuningNow()
 {
-    juce::Array<juce::var> offsets;
-    offsets.ensureStorageAllocated (128);
-
-    for (double x : tuning.keyOffsets)
-        offsets.add (x);
-
-    sendToEngine (makeObject ({ { "type", "setTuning" },
-                                { "offsets", juce::var (std::move (offsets)) },
-                                { "name", currentTuningName() },
-                                { "karar", tuning.effectiveKarar() } }));
+    sendToEngine (protocol::makeSetTuning (tuning.keyOffsets, currentTuningName(), tuning.effectiveKarar()));
 }
 
 void DremView::timerCallback()
@@ -134,7 +130,7 @@ void DremView::timerCallback()
         sendTuningNow();
 
     if (self != nullptr && due.saveState)
-        sendToEngine (makeObject ({ { "type", "saveState" }, { "state", buildUiState() } }));
+        sendToEngine (protocol::makeSaveState (buildUiState()));
 
     if (self == nullptr)
         return;

@@ -13,7 +13,8 @@
 //
 // The logic lives in plain classes beside it: TuningModel (the tuning and its edits),
 // UiStateCodec (the saved state), SendScheduler (when tuning and state go out), UiText (the
-// English/Turkish texts) and UiMessages (message objects and the engine's status).
+// English/Turkish texts) and UiMessages (the engine's status); every message is built and
+// read by UiProtocol.
 //
 // @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
 

@@ -109,7 +109,7 @@ void DremView::pressScreenKey (int key, int velocity, bool fromEngine)
     ripples.push_back ({ key, animNow() });
 
     if (! fromEngine)
-        sendToEngine (makeObject ({ { "type", "noteOn" }, { "key", key }, { "vel", juce::jlimit (1, 127, velocity) } }));
+        sendToEngine (protocol::makeNoteOn (key, juce::jlimit (1, 127, velocity)));
 
     repaint();
 }
@@ -124,7 +124,7 @@ void DremView::releaseScreenKey (int key, bool fromEngine)
     scheduleTimer();
 
     if (! fromEngine)
-        sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", key } }));
+        sendToEngine (protocol::makeNoteOff (key));
 
     repaint();
 }

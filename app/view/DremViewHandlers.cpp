@@ -70,7 +70,7 @@ void DremView::installControlHandlers()
         {
             const auto id = inputIds[i];
             juce::Component::SafePointer<DremView> self (this);
-            sendToEngine (makeObject ({ { "type", "selectInput" }, { "id", id } }));
+            sendToEngine (protocol::makeSelectInput (id));
 
             if (self == nullptr)
                 return;
@@ -111,7 +111,7 @@ void DremView::chooseOutputMode (const juce::String& mode)
     engineStatus.outputMode = mode;
 
     juce::Component::SafePointer<DremView> self (this);
-    sendToEngine (makeObject ({ { "type", "setOutputMode" }, { "mode", mode } }));
+    sendToEngine (protocol::makeSetOutputMode (mode));
 
     if (self == nullptr)
         return;

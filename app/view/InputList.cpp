@@ -1,5 +1,7 @@
 #include "InputList.h"
 
+#include "UiProtocol.h"
+
 InputListItems buildInputList (const juce::var& devices, const juce::String& wantedId,
                                const InputListTexts& texts)
 {
@@ -7,22 +9,19 @@ InputListItems buildInputList (const juce::var& devices, const juce::String& wan
     if (devices.isVoid())
         return list;
 
-    const auto* inputs = devices.getProperty ("inputs", {}).getArray();
-    if (inputs != nullptr && ! inputs->isEmpty())
+    const auto inputs = protocol::readDevices (devices).inputs;
+    if (! inputs.empty())
     {
         list.ids.add ({});
         list.names.add (texts.noInput);
         list.ids.add ("*");
         list.names.add (texts.allInputs);
 
-        for (const auto& input : *inputs)
+        for (const auto& input : inputs)
         {
-            list.ids.add (input.getProperty ("id", {}).toString());
+            list.ids.add (input.id);
             // A combo box leaves out items without text, which would shift every later id.
-            auto name = input.getProperty ("name", {}).toString();
-            if (name.isEmpty())
-                name = list.ids[list.ids.size() - 1].isNotEmpty() ? list.ids[list.ids.size() - 1] : juce::String ("?");
-            list.names.add (name);
+            list.names.add (input.name.isNotEmpty() ? input.name : input.id.isNotEmpty() ? input.id : juce::String ("?"));
         }
     }
     else
@@ -39,5 +38,5 @@ juce::String inputIdToKeep (const juce::StringArray& ids, int selectedIndex, con
 {
     if (selectedIndex >= 0 && selectedIndex < ids.size())
         return ids[selectedIndex];
-    return devices.getProperty ("selected", {}).toString();
+    return protocol::readDevices (devices).selected;
 }

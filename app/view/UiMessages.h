@@ -1,24 +1,16 @@
 #pragma once
 
-// UiMessage: a juce::var holding a juce::DynamicObject whose "type" names the message.
-// The view builds every message it sends with makeObject, "type" first; EngineStatus keeps
-// what the engine's "port" and "mts" messages report.
+// The view's side of the engine link: the messages themselves are built and read by
+// UiProtocol; EngineStatus keeps what the engine's "port" and "mts" messages report.
 //
-//     sendToEngine (makeObject ({ { "type", "noteOff" }, { "key", 60 } }));
+//     sendToEngine (protocol::makeNoteOff (60));
+//     status.applyPort (message);
 //
 // Message thread only.
 
+#include "UiProtocol.h"
+
 #include <juce_core/juce_core.h>
-
-#include <initializer_list>
-#include <optional>
-#include <utility>
-
-/** A message object with the properties in the order given. */
-juce::var makeObject (std::initializer_list<std::pair<const char*, juce::var>> properties);
-
-/** The message's "type" as text; empty when it has none. */
-juce::String messageType (const juce::var& message);
 
 //==============================================================================
 /** The output port and MTS-ESP state, as the engine last reported it. */
@@ -37,15 +29,3 @@ struct EngineStatus
     /** Takes an "mts" message. */
     void applyMts (const juce::var& message);
 };
-
-/** A note played on a MIDI input device, from the engine's "note" message. */
-struct NoteMessage
-{
-    int key = 0;        // 0..127
-    bool on = false;    // true: a key-down with a velocity above 0
-    int velocity = 0;
-};
-
-/** The note of a "note" message; nothing when its key is missing, not an integer or
-    outside 0..127. */
-std::optional<NoteMessage> readNoteMessage (const juce::var& message);

@@ -165,8 +165,8 @@ TEST_F (Devices, shutdownClosesInputsAndThePortAndLogsEachStep)
     engine->shutdown();
     EXPECT_TRUE (ports.runningInputs().isEmpty());
     EXPECT_TRUE (engine->openInputIdentifiers().isEmpty());
-    EXPECT_EQ (engine->output, nullptr);
-    EXPECT_EQ (engine->mtsState, "unavailable");
+    EXPECT_FALSE (engine->isPortOpen());
+    EXPECT_EQ (engine->mtsStatus(), "unavailable");
     EXPECT_EQ (lines, (Strings { "shutdown: stop device watch", "shutdown: close inputs",
                                  "shutdown: notes off, close output port", "shutdown: deregister MTS",
                                  "shutdown: engine done" }));
@@ -175,7 +175,7 @@ TEST_F (Devices, shutdownClosesInputsAndThePortAndLogsEachStep)
     ports.setOutputs ({ { "Brisqualen C", "out-c" } });
     engine->pollDevices();
     engine->handleUi (ui ("selectInput", { { "id", "*" } }));
-    EXPECT_EQ (engine->output, nullptr);
+    EXPECT_FALSE (engine->isPortOpen());
     EXPECT_TRUE (ports.runningInputs().isEmpty());
 }
 
@@ -199,9 +199,9 @@ TEST (JuceMidiPortsTest, theEngineRunsOnTheSystemsDevicesEvenWithNone)
             if (d.identifier == id)
                 EXPECT_FALSE (isOwnPort (d.name));
 
-    EXPECT_EQ (engine.portMessage()["status"].toString(), engine.output != nullptr ? "ok" : "error");
+    EXPECT_EQ (engine.portMessage()["status"].toString(), engine.isPortOpen() ? "ok" : "error");
     engine.noteOn (60, 100);
     engine.noteOff (60);
     engine.shutdown();
-    EXPECT_EQ (engine.output, nullptr);
+    EXPECT_FALSE (engine.isPortOpen());
 }

@@ -40,7 +40,7 @@ public:
 TEST_F (EngineMts, registersAsMasterAtStartAndPublishesRast)
 {
     start();
-    EXPECT_EQ (engine->mtsState, "master");
+    EXPECT_EQ (engine->mtsStatus(), "master");
     EXPECT_EQ (standIn->publishedScaleName(), "Rast");
 
     startPeer();
@@ -93,7 +93,7 @@ TEST_F (EngineMts, takesOverOnTheFirstTickAfterTheOtherMasterGoes)
         ASSERT_EQ (peer->ask ("name Other"), "ok");
 
         start();
-        EXPECT_EQ (engine->mtsState, "other-master");
+        EXPECT_EQ (engine->mtsStatus(), "other-master");
         engine->timerCallback();
         EXPECT_EQ (takeTypes(), (Strings { "mts", "port" }));
 
@@ -103,7 +103,7 @@ TEST_F (EngineMts, takesOverOnTheFirstTickAfterTheOtherMasterGoes)
         EXPECT_EQ (standIn->publishedScaleName(), "Other");
 
         engine->timerCallback();
-        EXPECT_EQ (engine->mtsState, "other-master");
+        EXPECT_EQ (engine->mtsStatus(), "other-master");
         EXPECT_TRUE (takeTypes().empty());
 
         if (crash)
@@ -112,7 +112,7 @@ TEST_F (EngineMts, takesOverOnTheFirstTickAfterTheOtherMasterGoes)
             ASSERT_EQ (peer->ask ("unmaster"), "ok");
 
         engine->timerCallback();
-        EXPECT_EQ (engine->mtsState, "master");
+        EXPECT_EQ (engine->mtsStatus(), "master");
         ASSERT_EQ (takeTypes(), (Strings { "mts", "port" }));
         EXPECT_EQ (standIn->publishedScaleName(), "Saba");
         EXPECT_EQ (engine->tuningKarar(), 4);
@@ -197,7 +197,7 @@ TEST (EngineMtsLibrary, missingLibraryIsUnavailableAndBareLibraryCountsAsMaster)
         {
             juce::PropertiesFile settings (file, o);
             Engine engine (settings, ports, mts);
-            EXPECT_EQ (engine.mtsState, c.state);
+            EXPECT_EQ (engine.mtsStatus(), c.state);
             EXPECT_EQ (engine.mtsClientCount(), 0);
             engine.timerCallback();
             EXPECT_TRUE (engine.isMpeActive());

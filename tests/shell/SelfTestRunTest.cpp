@@ -50,7 +50,7 @@ TEST_F (SelfTestRunFixture, TestNoteBytesAreLoggedInMtsMode)
     ports.setOutputs ({ { "loopMIDI Brisqualen", "out-1" } });
     MtsEsp mts;
     Engine engine (*settings, ports, mts);
-    ASSERT_EQ (engine.mtsState, "master");
+    ASSERT_EQ (engine.mtsStatus(), "master");
 
     beginSelfTestLog (logFile, false);
     startSelfTestRun (engine, mts);
