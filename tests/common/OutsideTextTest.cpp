@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
+#ifndef _WIN32
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -30,11 +33,20 @@ protected:
         return f;
     }
 
-    juce::File fifo (const char* name)
+    /** The files that are no regular file to read: a FIFO and a link to /dev/zero where the
+        system has them. */
+    std::vector<juce::File> nonRegular()
     {
-        const auto f = dir.getChildFile (name);
+        std::vector<juce::File> files { dir.getChildFile ("missing"), dir, juce::File() };
+       #ifndef _WIN32
+        const auto f = dir.getChildFile ("fifo");
         EXPECT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0);
-        return f;
+        const auto zero = dir.getChildFile ("zero");
+        EXPECT_EQ (symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+        files.push_back (f);
+        files.push_back (zero);
+       #endif
+        return files;
     }
 
     juce::File dir;
@@ -84,9 +96,8 @@ TEST_F (OutsideFiles, OnlyBoundedRegularFilesAreRead)
     EXPECT_EQ (readOutsideText (exact, 99, text), TextRead::tooLarge);
     EXPECT_TRUE (text.isEmpty());
 
-    ASSERT_EQ (symlink ("/dev/zero", dir.getChildFile ("zero").getFullPathName().toRawUTF8()), 0);
     const auto start = std::chrono::steady_clock::now();
-    for (const auto& f : { dir.getChildFile ("missing"), dir, fifo ("fifo"), dir.getChildFile ("zero"), juce::File() })
+    for (const auto& f : nonRegular())
     {
         text = "stale";
         EXPECT_EQ (readOutsideText (f, 1 << 20, text), TextRead::unreadable) << f.getFullPathName();
@@ -117,8 +128,10 @@ TEST_F (OutsideFiles, SclFilesAreDecodedOneWayWithTheLimitKept)
     EXPECT_EQ (readSclFile (write ("exact.scl", padded (sclFileLimit))).status, SclFileRead::Status::ok);
     EXPECT_EQ (readSclFile (write ("over.scl", padded (sclFileLimit + 1))).status, SclFileRead::Status::tooLarge);
 
+    auto refused = nonRegular();
+    refused.push_back (write ("bad.scl", "d\n3\n100.0\n"));
     const auto start = std::chrono::steady_clock::now();
-    for (const auto& f : { write ("bad.scl", "d\n3\n100.0\n"), dir.getChildFile ("missing.scl"), fifo ("fifo.scl") })
+    for (const auto& f : refused)
     {
         const auto read = readSclFile (f);
         EXPECT_EQ (read.status, SclFileRead::Status::invalid) << f.getFileName();

@@ -4,7 +4,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
-#include <sys/stat.h>
+#ifndef _WIN32
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -192,11 +194,13 @@ TEST (SafeXml, FilesAreReadBoundedRegularAndDecoded)
     EXPECT_EQ (readXmlFileBounded (dir.getChildFile ("missing.xml"), 1 << 20), nullptr);
     EXPECT_EQ (readXmlFileBounded (dir, 1 << 20), nullptr);
 
+   #ifndef _WIN32
     const auto fifo = dir.getChildFile ("fifo.xml");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ (readXmlFileBounded (fifo, 1 << 20), nullptr);
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+   #endif
 
     dir.deleteRecursively();
 }
