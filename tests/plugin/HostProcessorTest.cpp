@@ -204,6 +204,36 @@ TEST (HostSynth, EffectIsRefusedWithItsName)
     EXPECT_EQ (p->status, fx.name + utf8 (" bir enstrüman değil"));
 }
 
+TEST (HostSynth, ThisPlugInIsNeverLoadedAsItsOwnSynth)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    auto* playing = p->engine.newestSet();
+    const int gen = p->generation;
+
+    // Either id is enough for JUCE to find the class, whatever the name says.
+    auto self = describeThisPlugIn();
+    auto byNewId = self, byOldId = self, renamed = self;
+    byNewId.deprecatedUid = 0;
+    byOldId.uniqueId = 0;
+    renamed.name = "Some Synth";
+
+    for (const auto& d : { self, byNewId, byOldId, renamed })
+    {
+        p->turkish = false;
+        p->loadSynth (d);
+        EXPECT_EQ (p->status, "Brisqualen Host cannot host itself") << d.name;
+        p->turkish = true;
+        p->loadSynth (d);
+        EXPECT_EQ (p->status, utf8 ("Brisqualen Host kendi içinde çalıştırılamaz")) << d.name;
+
+        ASSERT_TRUE (p->synthDescription.has_value());
+        EXPECT_TRUE (p->synthDescription->isDuplicateOf (TestPluginFormat::describe (TestInstrumentKind::stereo)));
+        EXPECT_EQ (p->generation, gen);
+        EXPECT_EQ (p->engine.newestSet(), playing);
+    }
+}
+
 TEST (HostSynth, LoadingShowsProgressThenInstallsTheCopies)
 {
     auto p = makeProcessor();
@@ -352,5 +382,47 @@ TEST (HostPluginList, ChangesAreWrittenToPluginsXml)
     DremHostProcessor again;
     ASSERT_EQ (again.knownPluginList.getNumTypes(), 1);
     EXPECT_EQ (again.knownPluginList.getTypes()[0].name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+    file.deleteFile();
+}
+
+/** A test format whose one file holds this plug-in beside a test synth. */
+struct FormatListingThisPlugIn : TestPluginFormat
+{
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String&) override
+    {
+        results.add (new juce::PluginDescription (describeThisPlugIn()));
+        results.add (new juce::PluginDescription (describe (TestInstrumentKind::stereo)));
+    }
+};
+
+TEST (HostPluginList, ThisPlugInIsNeverListed)
+{
+    const auto stereo = TestPluginFormat::describe (TestInstrumentKind::stereo);
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    {
+        // A list written by a version that did not leave itself out.
+        juce::KnownPluginList old;
+        old.addType (describeThisPlugIn());
+        old.addType (stereo);
+        ASSERT_TRUE (old.createXml()->writeTo (file));
+    }
+
+    DremHostProcessor p;
+    ASSERT_EQ (p.knownPluginList.getNumTypes(), 1);
+    EXPECT_TRUE (p.knownPluginList.getTypes()[0].isDuplicateOf (stereo));
+
+    // A scan that finds it beside another plug-in lists only the other one.
+    p.knownPluginList.clear();
+    FormatListingThisPlugIn format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    p.knownPluginList.scanAndAddFile ("bundle", false, found, format);
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_TRUE (found[0]->isDuplicateOf (stereo));
+    ASSERT_EQ (p.knownPluginList.getNumTypes(), 1);
+    EXPECT_TRUE (p.knownPluginList.getTypes()[0].isDuplicateOf (stereo));
+    EXPECT_TRUE (p.knownPluginList.getBlacklistedFiles().isEmpty());
+
+    pumpFor (20);
+    file.deleteFile();
 }
 }

@@ -240,31 +240,83 @@ TEST (HostState, HostileSynthStateCountsAsEmpty)
     }
 }
 
-TEST (HostState, StateNamingNoSynthClearsTheChoiceButKeepsThePlayingCopies)
+TEST (HostState, StateNamingNoUsableSynthKeepsTheChosenSynthAndItsCopies)
 {
     const juce::XmlElement states[] = {
-        stateWith ({ { "makam", 2 } }),
-        stateWith ({ { "makam", 2 }, { "synth", "<not a description" } }),
-        stateWith ({ { "makam", 2 }, { "synth", "<?xml version=\"1.0\"?><OTHER/>" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", "<not a description" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", "<?xml version=\"1.0\"?><OTHER/>" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", describeThisPlugIn().createXml()->toString() } }),
+        stateWith ({ { "makam", 2 }, { "voices", 3 } }),
     };
 
     for (const auto& s : states)
     {
+        const int n = s.getIntAttribute ("voices");
         auto p = makeProcessor();
+        p->setVoices (2);
         ASSERT_TRUE (loadAndWait (*p));
+        copyOf (*p, 0).level = 0.3f;
         auto* playing = p->engine.newestSet();
         const int gen = p->generation;
 
         restore (*p, frame (s));
-        EXPECT_FALSE (p->synthDescription.has_value());
-        EXPECT_EQ (p->makamIndex, 2);
-        EXPECT_EQ (p->generation, gen);
-        EXPECT_EQ (p->engine.newestSet(), playing);
+        EXPECT_EQ (p->makamIndex, 2) << "the rest of the state applies";
+        ASSERT_TRUE (p->synthDescription.has_value());
+        if (n == 2)
+        {
+            EXPECT_EQ (p->generation, gen);
+            EXPECT_EQ (p->engine.newestSet(), playing);
+        }
+        else
+        {
+            // Another number of voices rebuilds the chosen synth's copies, as setVoices does.
+            ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == n; }));
+            EXPECT_EQ (copyOf (*p, n - 1).level, 0.3f);
+        }
 
-        auto xml = savedXml (*p);
-        EXPECT_FALSE (xml->hasAttribute ("synth"));
-        EXPECT_FALSE (xml->hasAttribute ("synthState")) << "no sound without its synth";
+        // What plays is what is saved: a reload plays the same synth with the same sound.
+        auto q = makeProcessor();
+        restore (*q, saveState (*p));
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*q) == n; })) << s.toString();
+        EXPECT_EQ (copyOf (*q, n - 1).kind, TestInstrumentKind::stereo);
+        EXPECT_EQ (copyOf (*q, n - 1).level, 0.3f);
+        EXPECT_EQ (q->keyOffsets, p->keyOffsets);
     }
+}
+
+TEST (HostState, ScaleThatDoesNotParseIsRefusedAndTheTuningInForceIsSaved)
+{
+    juce::TemporaryFile tmp;
+    const auto seven = tmp.getFile().getSiblingFile ("Seven.scl");
+    seven.replaceWithText ("! Seven.scl\nseven\n7\n150.0\n300.0\n500.0\n700.0\n850.0\n1000.0\n2/1\n");
+
+    for (bool fromScala : { false, true })
+    {
+        DremHostProcessor p;
+        if (fromScala)
+            ASSERT_TRUE (p.loadScl (seven));
+        else
+            p.setMakam (4);
+        const auto source = std::make_tuple (p.makamIndex, p.sclName, p.sclText);
+
+        restore (p, frame (stateWith ({ { "scl", "! broken\nbroken\ntwelve\n" }, { "sclName", "broken" }, { "makam", 9 }, { "tonic", 5 } })));
+        EXPECT_EQ (std::make_tuple (p.makamIndex, p.sclName, p.sclText), source) << fromScala;
+        EXPECT_EQ (p.tonic, 5) << "the rest of the state applies";
+        EXPECT_EQ (p.status, "Could not read .scl: broken");
+
+        DremHostProcessor q;
+        restore (q, saveState (p));
+        EXPECT_EQ (q.keyOffsets, p.keyOffsets) << fromScala;
+        EXPECT_EQ (engineTable (p), p.keyOffsets);
+        EXPECT_EQ (std::make_tuple (q.makamIndex, q.sclName, q.sclText), source);
+    }
+
+    DremHostProcessor t;
+    t.turkish = true;
+    restore (t, frame (stateWith ({ { "scl", "x" }, { "sclName", "bozuk" }, { "lang", "tr" } })));
+    EXPECT_EQ (t.status, utf8 (".scl okunamadı: bozuk"));
+    seven.deleteFile();
 }
 
 TEST (HostState, RestoredEffectIsRefusedLikeAChosenOne)
