@@ -20,3 +20,15 @@ cd "$build"
   || { tail -n 60 fuzz-scl.log >&2; echo "fuzz: parseScl failed; the input is in $build/artifacts" >&2; exit 1; }
 grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units)" fuzz-scl.log || true
 echo "fuzz: parseScl ok (${seconds} s)"
+
+# ---- The plug-in's setStateInformation, in-process with the test instrument format ----
+host_seconds="${BRISQUALEN_FUZZ_HOST_SECONDS:-20}"
+rm -rf "$build/corpus/host-state"
+mkdir -p "$build/corpus/host-state"
+cp "$here"/fuzz/corpus/host-state/* "$build/corpus/host-state/"
+# No leak check: JUCE pools every attribute name it has seen (juce::Identifier) for good.
+./fuzz_host_state -max_total_time="$host_seconds" -max_len=65536 -dict="$here/fuzz/host-state.dict" \
+  -detect_leaks=0 -artifact_prefix="$build/artifacts/" -print_final_stats=1 corpus/host-state 2>fuzz-host-state.log \
+  || { tail -n 60 fuzz-host-state.log >&2; echo "fuzz: plug-in state restore failed; the input is in $build/artifacts" >&2; exit 1; }
+grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units)" fuzz-host-state.log || true
+echo "fuzz: plug-in state restore ok (${host_seconds} s)"

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 #include <fstream>
 
 using namespace proctest;
@@ -66,6 +67,35 @@ TEST (HostMtsFollow, NoteOnsTakeTheirCentsFromTheMasterUntilItGoesAway)
     p->timerCallback();
     EXPECT_FALSE (p->followingMaster.load());
     EXPECT_EQ (engineTable (*p), makamOffsets (0, 0));
+}
+
+TEST (HostMtsFollow, MasterTableOfNonFiniteOrZeroFrequenciesPlaysEqualTemperament)
+{
+    MtsStandIn standIn;
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (loadAndWait (*p));
+
+    // A master of this process publishing a broken table, as another program might.
+    MtsEsp master (standIn.libraryPath());
+    ASSERT_TRUE (master.canRegisterMaster());
+    master.registerMaster();
+    const double broken[] = { std::numeric_limits<double>::infinity(), 0.0, std::nan (""), -440.0 };
+    std::array<double, 128> table {};
+    for (size_t i = 0; i < 128; ++i)
+        table[i] = broken[i % 4];
+    master.setNoteTunings (table);
+
+    p->timerCallback();
+    ASSERT_TRUE (p->followingMaster.load());
+    for (int n : { 60, 61, 62, 63 })
+    {
+        const auto events = playNotes (*p, { n });
+        ASSERT_EQ (events.size(), 2u) << n;
+        EXPECT_EQ (events[0].message().getPitchWheelValue(), 8192) << n;
+        EXPECT_EQ (events[1].message().getNoteNumber(), n) << n;
+    }
+    master.deregisterMaster();
 }
 
 TEST (HostMtsFollow, MasterThatDiesIsNoLongerFollowed)
@@ -173,6 +203,42 @@ TEST (HostMtsMaster, RefusedAsNotInstalledWhenTheLibraryIsMissingOrBroken)
         p->turkish = true;
         EXPECT_FALSE (p->switchMtsMaster (true));
         EXPECT_EQ (p->status, utf8 ("MTS-ESP kurulu değil"));
+    }
+}
+
+TEST (HostMtsMaster, ScalesOfHugeDegreesNeverPublishNonFiniteOrZeroFrequencies)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    ASSERT_TRUE (p.switchMtsMaster (true));
+    juce::TemporaryFile tmp (".scl");
+
+    const char* scales[] = { "x\n2\n1.e300\n2/1\n", "x\n1\n1e300/1\n", "x\n2\n-1.e300\n2/1\n", "x\n2\n1/1e-300\n1e-300\n" };
+
+    for (const char* text : scales)
+    {
+        // Whether such a scale loads or is refused, nothing broken is played or published.
+        ASSERT_TRUE (tmp.getFile().replaceWithText (text));
+        p.setMakam (3);
+        p.loadScl (tmp.getFile());
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const auto published = standIn.publishedFrequencies();
+            for (size_t key = 0; key < 128; ++key)
+            {
+                ASSERT_TRUE (std::isfinite (p.keyOffsets[key]) && std::abs (p.keyOffsets[key]) <= 6400.0)
+                    << text << " key " << key;
+                ASSERT_TRUE (std::isfinite (published[key]) && published[key] > 0.0) << text << " key " << key;
+            }
+
+            // The same scale from a saved state.
+            juce::ValueTree t ("DremHost");
+            t.setProperty ("scl", text, nullptr);
+            t.setProperty ("mts", true, nullptr);
+            juce::MemoryBlock b;
+            juce::AudioProcessor::copyXmlToBinary (*t.createXml(), b);
+            p.setStateInformation (b.getData(), (int) b.getSize());
+        }
     }
 }
 

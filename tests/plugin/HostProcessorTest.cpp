@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace proctest;
 using ::testing::ElementsAre;
@@ -165,7 +166,7 @@ TEST_F (HostScl, InvalidOrMissingOrOversizedFileChangesNothing)
     const auto before = p.keyOffsets;
 
     juce::String huge ("! big.scl\nbig\n1\n");
-    huge += juce::String::repeatedString (" ", (int) DremHostProcessor::maxSclBytes);
+    huge += juce::String::repeatedString (" ", (int) sclFileLimit);
     huge += "\n1200.0\n";
 
     const juce::File files[] = { write ("bad.scl", "not a scale"), dir.getChildFile ("missing.scl"), write ("big.scl", huge) };
@@ -184,6 +185,58 @@ TEST_F (HostScl, InvalidOrMissingOrOversizedFileChangesNothing)
     p.turkish = true;
     p.loadScl (files[0]);
     EXPECT_EQ (p.status, utf8 (".scl okunamadı: bad.scl"));
+}
+
+TEST_F (HostScl, FifoIsRefusedAtOnce)
+{
+    const auto fifo = dir.getChildFile ("pipe.scl");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    DremHostProcessor p;
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (p.loadScl (fifo));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    EXPECT_EQ (p.status, "Could not read .scl: pipe.scl");
+    EXPECT_EQ (p.makamIndex, 0);
+}
+
+TEST_F (HostScl, ByteOrderMarksAndUtf16AreDecodedAsTheProgramDoes)
+{
+    const juce::String text = juce::String::fromUTF8 ("! Çargah.scl\nÇargah\n2\n350.0\n2/1\n");
+    auto bytes = [] (std::initializer_list<int> mark, const juce::MemoryBlock& body)
+    {
+        juce::MemoryBlock b;
+        for (int c : mark)
+            b.append (&c, 1);
+        b.append (body.getData(), body.getSize());
+        return b;
+    };
+    auto utf16 = [&] (bool bigEndian)
+    {
+        juce::MemoryOutputStream out;
+        for (auto c : text) // every character here is in the basic plane
+            bigEndian ? out.writeShortBigEndian ((short) c) : out.writeShort ((short) c);
+        return out.getMemoryBlock();
+    };
+    const juce::MemoryBlock utf8Body (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    const std::pair<const char*, juce::MemoryBlock> files[] = {
+        { "utf8-bom.scl", bytes ({ 0xef, 0xbb, 0xbf }, utf8Body) },
+        { "utf16-le.scl", bytes ({ 0xff, 0xfe }, utf16 (false)) },
+        { "utf16-be.scl", bytes ({ 0xfe, 0xff }, utf16 (true)) },
+    };
+
+    for (const auto& [name, data] : files)
+    {
+        const auto f = dir.getChildFile (name);
+        ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+
+        DremHostProcessor p;
+        ASSERT_TRUE (p.loadScl (f)) << name;
+        EXPECT_EQ (p.sclText, text) << name;
+        EXPECT_EQ (p.makamIndex, -1);
+        EXPECT_NEAR (p.keyOffsets[61], 250.0, 1e-9) << name;
+    }
 }
 
 //==============================================================================
@@ -382,6 +435,53 @@ TEST (HostPluginList, ChangesAreWrittenToPluginsXml)
     DremHostProcessor again;
     ASSERT_EQ (again.knownPluginList.getNumTypes(), 1);
     EXPECT_EQ (again.knownPluginList.getTypes()[0].name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+    file.deleteFile();
+}
+
+TEST (HostPluginList, DamagedListStartsEmptyAndStaysOnDiskUntilTheListChanges)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    juce::KnownPluginList good;
+    good.addType (TestPluginFormat::describe (TestInstrumentKind::mono));
+    const auto goodText = good.createXml()->toString();
+
+    const juce::String damaged[] = {
+        "<KNOWNPLUGINS>" + juce::String::repeatedString ("<a>", 100000),
+        "not a list",
+        goodText.substring (0, goodText.length() / 2),
+        goodText + juce::String::repeatedString (" ", (int) DremHostProcessor::pluginListLimit),
+    };
+
+    for (const auto& text : damaged)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        {
+            DremHostProcessor p;
+            EXPECT_EQ (p.knownPluginList.getNumTypes(), 0);
+            pumpFor (30);
+            EXPECT_EQ (file.loadFileAsString(), text) << "kept while the list is unchanged";
+
+            p.knownPluginList.addType (TestPluginFormat::describe (TestInstrumentKind::stereo));
+            ASSERT_TRUE (pumpUntil ([&] { return file.loadFileAsString() != text; }));
+        }
+        DremHostProcessor again;
+        EXPECT_EQ (again.knownPluginList.getNumTypes(), 1);
+    }
+    file.deleteFile();
+}
+
+TEST (HostPluginList, FifoListStartsEmptyAtOnce)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    file.deleteFile();
+    ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto started = juce::Time::getMillisecondCounter();
+    {
+        DremHostProcessor p;
+        EXPECT_EQ (p.knownPluginList.getNumTypes(), 0);
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
     file.deleteFile();
 }
 

@@ -319,6 +319,82 @@ TEST (HostState, ScaleThatDoesNotParseIsRefusedAndTheTuningInForceIsSaved)
     seven.deleteFile();
 }
 
+/** A block in the state's framing with any length field and any bytes as its text. */
+juce::MemoryBlock framed (juce::uint32 length, const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) length);
+    out.write (bytes.data(), bytes.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+std::string bytesOf (const juce::String& s) { return s.toStdString(); }
+
+TEST (HostState, HostileStatesKeepWhatPlaysAndSaveItAgain)
+{
+    auto p = makeProcessor();
+    p->setVoices (3);
+    p->setMakam (6);
+    p->setTonic (2);
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.3f;
+    p->syncCopies();
+    const auto goodBlock = saveState (*p);
+    const auto good = savedXml (*p);
+    auto* playing = p->engine.newestSet();
+    const auto tuning = p->keyOffsets;
+
+    const auto with = [&] (const char* attribute, const juce::String& value)
+    {
+        auto x = *good;
+        x.setAttribute (attribute, value);
+        return frame (x);
+    };
+    auto noSynth = *good;
+    noSynth.removeAttribute ("synth");
+    noSynth.removeAttribute ("synthState");
+    const auto deep = juce::String::repeatedString ("<a>", 30000);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "deep nesting", framed ((juce::uint32) (10 + deep.length()), bytesOf ("<DremHost>" + deep)) },
+        { "deep nesting, closed", framed (0x7fffffffu, bytesOf ("<DremHost makam=\"1\">" + deep + juce::String::repeatedString ("</a>", 30000) + "</DremHost>")) },
+        { "deep synth text", with ("synth", deep) },
+        { "deep synth description", with ("synth", "<PLUGIN name=\"x\">" + deep) },
+        { "self-naming synth", with ("synth", describeThisPlugIn().createXml()->toString()) },
+        { "bad scl", with ("scl", "! broken.scl\nbroken\ntwelve\n") },
+        { "no synth", frame (noSynth) },
+        { "truncated framing", juce::MemoryBlock (goodBlock.getData(), goodBlock.getSize() / 2) },
+        { "truncated tag", framed (0x7fffffffu, "<DremHost makam=") },
+        { "negative length", framed (0x80000000u, bytesOf (good->toString())) },
+        { "invalid UTF-8", framed (16, "<DV\xfa") },
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        restore (*p, block);
+        pumpFor (10);
+        EXPECT_EQ (saveState (*p), goodBlock) << name;
+        EXPECT_EQ (p->engine.newestSet(), playing) << name;
+        EXPECT_EQ (p->keyOffsets, tuning) << name;
+        EXPECT_EQ (engineTable (*p), tuning) << name;
+        EXPECT_EQ (copyOf (*p, 2).level, 0.3f) << name;
+    }
+}
+
+TEST (HostState, DeepSynthStateIsNeverHandedToTheCopies)
+{
+    // JUCE's VST3 hosting reads a copy's state as XML, by recursion: a deep one counts as none.
+    const auto deep = framed (0x7fffffffu, bytesOf ("<VST3PluginState>" + juce::String::repeatedString ("<a>", 30000)));
+    auto p = makeProcessor();
+    restore (*p, frame (stateWith ({ { "voices", 2 }, { "synth", descriptionXml (TestInstrumentKind::stereo) },
+                                     { "synthState", deep.toBase64Encoding() } })));
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 2; }));
+    EXPECT_EQ (copyOf (*p, 1).level, TestInstrument().level);
+    EXPECT_EQ (savedXml (*p)->getStringAttribute ("synthState"), soundOf (TestInstrument().level, 2.0));
+}
+
 TEST (HostState, RestoredEffectIsRefusedLikeAChosenOne)
 {
     auto p = makeProcessor();
