@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include "SafeJson.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -299,8 +301,11 @@ void Engine::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessag
 }
 
 //==============================================================================
-void Engine::setTuning (const KeyOffsets& offsets, const juce::String& name, int k)
+void Engine::setTuning (const KeyOffsets& offsetsIn, const juce::String& name, int k)
 {
+    // Whoever calls, nothing beyond the shared limit is played or published.
+    auto offsets = offsetsIn;
+    clampOffsets (offsets);
     requestedOffsets = offsets;
     tuningName = name;
     karar = k;
@@ -512,7 +517,7 @@ void Engine::handleUi (const juce::var& message)
         if (uiCallback)
         {
             auto m = makeMessage ("state");
-            set (m, "state", text.isEmpty() ? juce::var() : juce::JSON::parse (text));
+            set (m, "state", text.isEmpty() ? juce::var() : parseJsonBounded (text));
             send (m);
         }
     }
@@ -560,8 +565,9 @@ void Engine::handleSetTuning (const juce::var& message)
         const double v = (double) list->getReference (i);
         if (! std::isfinite (v))
             return;
-        offsets[(size_t) i] = std::clamp (v, -6400.0, 6400.0);
+        offsets[(size_t) i] = v;
     }
+    clampOffsets (offsets);
 
     const auto name = message.getProperty ("name", juce::String()).toString();
     const int k = std::clamp ((int) message.getProperty ("karar", 0), 0, 11);

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "SafeJson.h"
+
 juce::PropertiesFile::Options settingsOptions (bool selfTest)
 {
     juce::PropertiesFile::Options options;
@@ -40,6 +42,6 @@ bool trayUsesTurkish (const juce::PropertiesFile* settings)
 {
     if (settings == nullptr)
         return false;
-    const auto state = juce::JSON::parse (settings->getValue ("uiState", {}));
+    const auto state = parseJsonBounded (settings->getValue ("uiState", {}));
     return state.getProperty ("lang", "en").toString() == "tr";
 }

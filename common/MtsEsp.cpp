@@ -4,15 +4,29 @@
 #include "platform/MtsEspLocation.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string mtsEspLibraryPath() { return platform::mtsEspLoadPath(); }
 
 bool isMtsEspInstalled() { return platform::isRegularFile (platform::mtsEspInstallTestPath()); }
 
+double clampOffset (double offsetCents)
+{
+    if (std::isnan (offsetCents))
+        return 0.0;
+    return std::min (offsetLimit, std::max (-offsetLimit, offsetCents));
+}
+
+void clampOffsets (KeyOffsets& offsets)
+{
+    for (auto& o : offsets)
+        o = clampOffset (o);
+}
+
 double mtsFrequency (int key, double offsetCents)
 {
-    return 440.0 * std::pow (2.0, (offsetCents / 100.0 + key - 69) / 12.0);
+    return 440.0 * std::pow (2.0, (clampOffset (offsetCents) / 100.0 + key - 69) / 12.0);
 }
 
 std::array<double, 128> mtsFrequencies (const KeyOffsets& offsets)

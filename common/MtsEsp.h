@@ -27,10 +27,21 @@ std::string mtsEspLibraryPath();
 /** True when the library file of mtsEspLibraryPath exists. Tested before registering as master. */
 bool isMtsEspInstalled();
 
-/** The frequency published for a key with an offset in cents: 440 Hz at key 69. */
+/** The largest offset in cents, either way, that is ever played or published. */
+constexpr double offsetLimit = 6400.0;
+
+/** offsetCents limited to +-offsetLimit; NaN gives 0, an infinity the limit of its sign. */
+double clampOffset (double offsetCents);
+
+/** clampOffset on every key. */
+void clampOffsets (KeyOffsets& offsets);
+
+/** The frequency published for a key with an offset in cents: 440 Hz at key 69. The offset
+    is clamped first, so the result is always finite and above 0 Hz.
+*/
 double mtsFrequency (int key, double offsetCents);
 
-/** The 128 frequencies published for a tuning. */
+/** The 128 frequencies published for a tuning, each offset clamped first. */
 std::array<double, 128> mtsFrequencies (const KeyOffsets& offsets);
 
 class MtsEspClient;

@@ -1,7 +1,7 @@
 #include "DremHostProcessor.h"
 
 #include "DremHostEditor.h"
-#include "HostTuning.h"
+#include "ScalaKeys.h"
 #include "OnMessageThread.h"
 #include "Scala.h"
 #include "SynthWindow.h"
@@ -345,7 +345,7 @@ void DremHostProcessor::retune()
     if (makamIndex < 0)
     {
         if (auto scale = parseScl (sclText.toStdString()))
-            rootScale (keyOffsets, *scale, tonic);
+            rootScale (keyOffsets, *scale, 60 + tonic);
     }
     else
     {

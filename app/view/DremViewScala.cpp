@@ -9,20 +9,20 @@ void DremView::loadScl (const juce::File& file)
     const auto load = readSclFile (file);
     const auto fileName = file.getFileName();
 
-    if (load.status == SclLoad::Status::tooLarge)
+    if (load.status == SclFileRead::Status::tooLarge)
     {
         setStatus (uiText ("sclBig", fileName), true);
         return;
     }
 
-    if (load.status != SclLoad::Status::ok)
+    if (load.status != SclFileRead::Status::ok)
     {
         setStatus (uiText ("sclBad", fileName), true);
         return;
     }
 
     const auto count = (int) load.scale.degrees.size();
-    tuning.selectScala (load.name, load.scale.degrees);
+    tuning.selectScala (sclLoadName (load, file), load.scale.degrees);
     refreshEditControls();
     markDirty (true);
     repaint();

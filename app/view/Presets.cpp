@@ -1,7 +1,7 @@
 #include "Presets.h"
 
+#include "OutsideText.h"
 #include "SafeJson.h"
-#include "platform/RegularFile.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -121,13 +121,10 @@ std::optional<PresetEntry> parsePresetText (const juce::String& text, const juce
 
 std::optional<PresetEntry> readPresetFile (const juce::File& file)
 {
-    std::string bytes;
-    if (platform::readRegularFile (file.getFullPathName().toStdString(), presetFileLimit, bytes)
-          != platform::ReadResult::ok)
+    juce::String text;
+    if (readOutsideText (file, presetFileLimit, text) != TextRead::ok)
         return std::nullopt;
 
-    // As loadFileAsString decodes: a byte-order mark picks UTF-16 or UTF-8, else UTF-8.
-    const auto text = juce::String::createStringFromData (bytes.data(), (int) bytes.size());
     auto entry = parsePresetText (text, file.getFileNameWithoutExtension());
     if (entry)
         entry->file = file;

@@ -7,8 +7,8 @@
 //         ...                                                        // that would not load back
 //     auto list = listPresets (defaultPresetsFolder(), "Empty", "Every key 0 ¢, tune it by hand");
 //
-// Files are read bounded (regular files of at most presetFileLimit bytes, nesting checked
-// before the recursive JSON parser runs) and written in one fixed shape by our own writer:
+// Files are read bounded (regular files of at most presetFileLimit bytes, through the shared
+// non-recursive JSON parser) and written in one fixed shape by our own writer:
 // UTF-8 without byte-order mark, "\r\n" line ends, non-ASCII letters unescaped.
 // Message thread only (plain file work, no shared state).
 

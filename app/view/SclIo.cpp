@@ -1,7 +1,5 @@
 #include "SclIo.h"
 
-#include "platform/RegularFile.h"
-
 namespace
 {
     const char* const englishNotes[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -13,28 +11,9 @@ namespace
     }
 }
 
-SclLoad readSclFile (const juce::File& file)
+juce::String sclLoadName (const SclFileRead& read, const juce::File& file)
 {
-    SclLoad load;
-    std::string bytes;
-    const auto read = platform::readRegularFile (file.getFullPathName().toStdString(), sclFileLimit, bytes);
-
-    if (read == platform::ReadResult::tooLarge)
-    {
-        load.status = SclLoad::Status::tooLarge;
-        return load;
-    }
-
-    // Decoded as loadFileAsString does (a byte-order mark picks the encoding), then UTF-8.
-    const auto text = juce::String::createStringFromData (bytes.data(), (int) bytes.size());
-    auto scale = parseScl (text.toStdString());
-    if (read != platform::ReadResult::ok || ! scale)
-        return load;
-
-    load.status = SclLoad::Status::ok;
-    load.name = sclDisplayName (scale->description, file.getFileNameWithoutExtension());
-    load.scale = std::move (*scale);
-    return load;
+    return sclDisplayName (read.scale.description, file.getFileNameWithoutExtension());
 }
 
 juce::String sclDisplayName (const std::string& description, const juce::String& fallback)

@@ -3,8 +3,8 @@
 // Scala files in the view: reading one as a tuning source, writing the tuning as a
 // 12-note scale rooted on the tonic.
 //
-//     auto load = readSclFile (file);
-//     if (load.status == SclLoad::Status::ok)  use (load.scale.degrees, load.name);
+//     auto load = readSclFile (file);                  // the shared reader, SclFile.h
+//     if (load.status == SclFileRead::Status::ok)  use (load.scale.degrees, sclLoadName (load, file));
 //
 //     auto text = sclExportText ("rast.scl", 0, twelveCents, "Rast C (53-TET · AEU)");
 //
@@ -13,24 +13,14 @@
 #include <juce_core/juce_core.h>
 
 #include "Scala.h"
+#include "SclFile.h"
 
 #include <array>
 
-/** Files above this many bytes are not read as scales. */
-constexpr size_t sclFileLimit = 1048576;
-
-/** What reading one .scl file gave. */
-struct SclLoad
-{
-    enum class Status { ok, tooLarge, invalid };
-
-    Status status = Status::invalid;
-    ScalaScale scale;    ///< the parsed scale (ok only)
-    juce::String name;   ///< the trimmed description, else the file name without extension
-};
-
-/** Reads and parses file: bounded to sclFileLimit bytes, regular files only. */
-SclLoad readSclFile (const juce::File& file);
+/** The name the view gives a scale read from file: its trimmed description, else the file
+    name without extension.
+*/
+juce::String sclLoadName (const SclFileRead& read, const juce::File& file);
 
 /** The scale's display name: the description trimmed, else fallback. */
 juce::String sclDisplayName (const std::string& description, const juce::String& fallback);

@@ -1,5 +1,6 @@
 #include "TuningModel.h"
 
+#include "ScalaKeys.h"
 #include "TuningNames.h"
 
 #include <algorithm>
@@ -14,17 +15,7 @@ void TuningModel::applyTuning()
 {
     if (source.kind == TuningSource::Kind::scala && ! source.sclDegrees.empty())
     {
-        const auto& degrees = source.sclDegrees;
-        const int n = (int) degrees.size();
-        const double period = degrees.back();
-
-        for (int i = 0; i < 128; ++i)
-        {
-            const int f = (int) std::floor ((double) (i - 60) / (double) n);
-            const int k = (i - 60) - n * f;
-            const double pitch = 6000.0 + f * period + (k == 0 ? 0.0 : degrees[(size_t) (k - 1)]);
-            keyOffsets[(size_t) i] = pitch - 100.0 * i;
-        }
+        rootDegrees (keyOffsets, source.sclDegrees, 60);
         return;
     }
 

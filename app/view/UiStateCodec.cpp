@@ -1,6 +1,7 @@
 #include "UiStateCodec.h"
 
 #include "Presets.h"
+#include "SafeJson.h"
 #include "TuningNames.h"
 #include "UiMessages.h"
 
@@ -124,7 +125,7 @@ juce::var buildUiState (const TuningModel& model, bool allOctaves, const juce::S
 UiStateRestore restoreUiState (const juce::var& stateIn, TuningModel& model)
 {
     UiStateRestore result;
-    const auto state = stateIn.isString() ? juce::JSON::parse (stateIn.toString()) : stateIn;
+    const auto state = stateIn.isString() ? parseJsonBounded (stateIn.toString()) : stateIn;
 
     if (! state.isObject() || (int) state["v"] != uiStateVersion)
         return result;

@@ -1,4 +1,4 @@
-#include "HostTuning.h"
+#include "ScalaKeys.h"
 #include "ProcessorFixture.h"
 
 #include <gmock/gmock.h>
@@ -118,7 +118,7 @@ TEST (HostTuningSources, EqualTemperedScaleGivesZeroOnEveryTonic)
     {
         KeyOffsets k;
         k.fill (99.0);
-        rootScale (k, twelve, tonic);
+        rootScale (k, twelve, 60 + tonic);
         for (int key = 0; key < 128; ++key)
             ASSERT_NEAR (k[(size_t) key], 0.0, 1e-9) << "tonic " << tonic << " key " << key;
     }
@@ -128,7 +128,7 @@ TEST (HostTuningSources, ScaleIsRootedAtKey60PlusTonicWithItsPeriod)
 {
     const ScalaScale five { "five", { 240.0, 480.0, 720.0, 960.0, 1200.0 } };
     KeyOffsets k {};
-    rootScale (k, five, 0);
+    rootScale (k, five, 60);
     EXPECT_DOUBLE_EQ (k[60], 0.0);
     EXPECT_DOUBLE_EQ (pitchCents (k, 65) - pitchCents (k, 60), 1200.0);
     EXPECT_DOUBLE_EQ (pitchCents (k, 60) - pitchCents (k, 55), 1200.0);
@@ -136,12 +136,13 @@ TEST (HostTuningSources, ScaleIsRootedAtKey60PlusTonicWithItsPeriod)
 
     // A non-octave period on tonic 2: key 62 keeps its pitch, key 61 is one degree below it.
     const ScalaScale three { "three", { 150.0, 700.0, 1100.0 } };
-    rootScale (k, three, 2);
+    rootScale (k, three, 62);
     EXPECT_DOUBLE_EQ (k[62], 0.0);
     EXPECT_DOUBLE_EQ (pitchCents (k, 63), 6200.0 + 150.0);
     EXPECT_DOUBLE_EQ (pitchCents (k, 65), 6200.0 + 1100.0);
     EXPECT_DOUBLE_EQ (pitchCents (k, 61), 6200.0 - 1100.0 + 700.0);
-    EXPECT_DOUBLE_EQ (pitchCents (k, 0), 6200.0 - 21 * 1100.0 + 150.0);
+    EXPECT_DOUBLE_EQ (pitchCents (k, 40), 6200.0 - 8 * 1100.0 + 700.0);
+    EXPECT_DOUBLE_EQ (k[0], -offsetLimit);   // 6200 - 21 * 1100 + 150 cents lies beyond the clamp
 }
 
 class HostScl : public ::testing::Test

@@ -34,6 +34,7 @@ namespace
     }
 
     juce::String u8 (const char* s) { return juce::String::fromUTF8 (s); }
+    juce::String nameOf (const juce::File& f) { return sclLoadName (readSclFile (f), f); }
     const char* rastName = "Rast C (53-TET \xc2\xb7 AEU)";
 }
 
@@ -72,8 +73,8 @@ TEST_F (SclIo, RastExportReimportsToTheSameOffsets)
     EXPECT_EQ (bytes.rfind ("! rast.scl\n", 0), 0u);   // no byte-order mark
 
     const auto load = readSclFile (file);
-    ASSERT_EQ (load.status, SclLoad::Status::ok);
-    EXPECT_EQ (load.name, u8 (rastName));
+    ASSERT_EQ (load.status, SclFileRead::Status::ok);
+    EXPECT_EQ (sclLoadName (load, file), u8 (rastName));
     ASSERT_EQ (load.scale.degrees.size(), 12u);
 
     KeyOffsets original {};
@@ -92,13 +93,13 @@ TEST_F (SclIo, NamesThatWouldBreakTheFormatStillReadBack)
         const auto file = home.getChildFile ("odd.scl");
         ASSERT_TRUE (writeSclFile (file, sclExportText ("odd\nname.scl", 0, c, name)));
         const auto load = readSclFile (file);
-        ASSERT_EQ (load.status, SclLoad::Status::ok) << name;
+        ASSERT_EQ (load.status, SclFileRead::Status::ok) << name;
         EXPECT_EQ (load.scale.degrees.size(), 12u) << name;
-        EXPECT_FALSE (load.name.containsAnyOf ("\r\n")) << name;
+        EXPECT_FALSE (sclLoadName (load, file).containsAnyOf ("\r\n")) << name;
     }
-    EXPECT_EQ (readSclFile (home.getChildFile ("odd.scl")).name, "odd");   // empty description: file name
+    EXPECT_EQ (nameOf (home.getChildFile ("odd.scl")), "odd");   // empty description: file name
     ASSERT_TRUE (writeSclFile (home.getChildFile ("b.scl"), sclExportText ("b.scl", 0, c, "!bang")));
-    EXPECT_EQ (readSclFile (home.getChildFile ("b.scl")).name, "!bang");
+    EXPECT_EQ (nameOf (home.getChildFile ("b.scl")), "!bang");
 }
 
 TEST_F (SclIo, LoadingKeepsToTheSizeLimitAndRefusesInvalidFiles)
@@ -112,21 +113,21 @@ TEST_F (SclIo, LoadingKeepsToTheSizeLimitAndRefusesInvalidFiles)
     writeBytes (home.getChildFile ("blank-desc.scl"), "   \n 1\n 2/1\n");
 
     const auto exact = readSclFile (home.getChildFile ("exact.scl"));
-    ASSERT_EQ (exact.status, SclLoad::Status::ok);
-    EXPECT_EQ (exact.name, "My scale");
+    ASSERT_EQ (exact.status, SclFileRead::Status::ok);
+    EXPECT_EQ (sclLoadName (exact, home.getChildFile ("exact.scl")), "My scale");
     EXPECT_NEAR (exact.scale.degrees[0], 701.955, 1e-3);
 
-    EXPECT_EQ (readSclFile (home.getChildFile ("over.scl")).status, SclLoad::Status::tooLarge);
-    EXPECT_EQ (readSclFile (home.getChildFile ("bad.scl")).status, SclLoad::Status::invalid);
-    EXPECT_EQ (readSclFile (home.getChildFile ("missing.scl")).status, SclLoad::Status::invalid);
-    EXPECT_EQ (readSclFile (home).status, SclLoad::Status::invalid);
-    EXPECT_EQ (readSclFile (home.getChildFile ("blank-desc.scl")).name, "blank-desc");
+    EXPECT_EQ (readSclFile (home.getChildFile ("over.scl")).status, SclFileRead::Status::tooLarge);
+    EXPECT_EQ (readSclFile (home.getChildFile ("bad.scl")).status, SclFileRead::Status::invalid);
+    EXPECT_EQ (readSclFile (home.getChildFile ("missing.scl")).status, SclFileRead::Status::invalid);
+    EXPECT_EQ (readSclFile (home).status, SclFileRead::Status::invalid);
+    EXPECT_EQ (nameOf (home.getChildFile ("blank-desc.scl")), "blank-desc");
 
     // A FIFO or a link to an endless device is refused at once.
     ASSERT_EQ (mkfifo (home.getChildFile ("fifo.scl").getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_EQ (readSclFile (home.getChildFile ("fifo.scl")).status, SclLoad::Status::invalid);
+    EXPECT_EQ (readSclFile (home.getChildFile ("fifo.scl")).status, SclFileRead::Status::invalid);
     ASSERT_EQ (symlink ("/dev/zero", home.getChildFile ("zero.scl").getFullPathName().toRawUTF8()), 0);
-    EXPECT_EQ (readSclFile (home.getChildFile ("zero.scl")).status, SclLoad::Status::invalid);
+    EXPECT_EQ (readSclFile (home.getChildFile ("zero.scl")).status, SclFileRead::Status::invalid);
 }
 
 TEST_F (SclIo, ExportTargetGetsTheSclEndingAndAsksBeforeReplacing)
