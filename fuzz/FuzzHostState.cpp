@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     setenv ("CommonProgramFiles", home, 1);
     setenv ("DISPLAY", ":99999", 1);
 
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never shut down: libFuzzer ends with exit(), after JUCE's own statics are gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
     return 0;
 }
 

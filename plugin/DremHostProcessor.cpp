@@ -1,9 +1,9 @@
 #include "DremHostProcessor.h"
 
 #include "DremHostEditor.h"
-#include "ScalaKeys.h"
 #include "OnMessageThread.h"
-#include "Scala.h"
+#include "SafeXml.h"
+#include "SclFile.h"
 #include "SynthWindow.h"
 
 #include <cmath>
@@ -88,7 +88,9 @@ DremHostProcessor::DremHostProcessor()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
 
-    if (auto xml = juce::parseXML (dataFolder().getChildFile ("plugins.xml")))
+    // A damaged, hostile or unreadable list counts as none, and its file stays as it is
+    // until the list changes.
+    if (auto xml = readXmlFileBounded (dataFolder().getChildFile ("plugins.xml"), pluginListLimit))
         knownPluginList.recreateFromXml (*xml);
 
     // A list written before this plug-in was left out of scans may still name it.
@@ -277,22 +279,15 @@ void DremHostProcessor::setTonic (int t)
 
 bool DremHostProcessor::loadScl (const juce::File& f)
 {
-    // Read at most one byte past the limit: a larger file fails as an invalid one does.
-    juce::MemoryBlock data;
-    bool fits = false;
+    auto read = readSclFile (f);
 
-    if (juce::FileInputStream in (f); in.openedOk())
-        fits = in.readIntoMemoryBlock (data, maxSclBytes + 1) <= (size_t) maxSclBytes;
-
-    const auto text = fits ? data.toString() : juce::String();
-
-    if (! fits || ! parseScl (text.toStdString()).has_value())
+    if (read.status != SclFileRead::Status::ok)
     {
         setStatus ("Could not read .scl: " + f.getFileName(), utf8 (".scl okunamadı: ") + f.getFileName());
         return false;
     }
 
-    sclText = text;
+    sclText = read.text;
     sclName = f.getFileNameWithoutExtension();
     makamIndex = -1;
     retune();
@@ -344,7 +339,7 @@ void DremHostProcessor::retune()
 {
     if (makamIndex < 0)
     {
-        if (auto scale = parseScl (sclText.toStdString()))
+        if (auto scale = parseSclText (sclText))
             rootScale (keyOffsets, *scale, 60 + tonic);
     }
     else

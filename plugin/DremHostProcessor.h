@@ -140,8 +140,8 @@ public:
     std::unique_ptr<SynthWindow> synthWindow;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
-    /** The largest .scl file read. */
-    static constexpr juce::int64 maxSclBytes = 1 << 20;
+    /** The largest "plugins.xml" read; a list of thousands of plug-ins holds a few MiB. */
+    static constexpr std::size_t pluginListLimit = 16 << 20;
 
 private:
     using Batch = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;

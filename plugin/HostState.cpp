@@ -1,7 +1,10 @@
 // The plug-in's saved state: JUCE's XML framing around one DremHost element.
 #include "DremHostProcessor.h"
 #include "OnMessageThread.h"
-#include "Scala.h"
+#include "SafeXml.h"
+#include "SclFile.h"
+
+#include <cstring>
 
 namespace
 {
@@ -30,6 +33,14 @@ juce::MemoryBlock decodeSynthState (const juce::String& text)
         return block;
 
     if (! block.fromBase64Encoding (text))
+        block.reset();
+
+    // A copy's state in JUCE's XML framing (every VST3 synth's, as JUCE hosts it) is read by
+    // JUCE with juce::parseXML, which recurses once per element level: one that does not
+    // parse within bounds counts as none.
+    const char magic[] = { 'V', 'C', '2', '!' };
+    if (block.getSize() >= 4 && std::memcmp (block.getData(), magic, 4) == 0
+        && xmlFromBinaryBounded (block.getData(), (int) block.getSize()) == nullptr)
         block.reset();
 
     return block;
@@ -80,7 +91,8 @@ juce::MemoryBlock DremHostProcessor::chosenSynthSound()
 
 void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The block is outside input: read without recursion and depth-bounded.
+    auto xml = xmlFromBinaryBounded (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -92,10 +104,11 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     std::optional<juce::PluginDescription> synth;
 
-    if (auto synthXml = juce::parseXML (tree.getProperty ("synth").toString()))
+    if (auto synthXml = parseXmlBounded (tree.getProperty ("synth").toString()))
     {
+        // Exactly the tag JUCE writes: its reader also takes other letter cases, asserting.
         juce::PluginDescription d;
-        if (d.loadFromXml (*synthXml))
+        if (synthXml->getTagName() == "PLUGIN" && d.loadFromXml (*synthXml))
             synth = d;
     }
 
@@ -125,7 +138,7 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
     const auto scl = tree.getProperty ("scl").toString();
     const auto name = tree.getProperty ("sclName").toString();
 
-    if (scl.isNotEmpty() && ! parseScl (scl.toStdString()).has_value())
+    if (scl.isNotEmpty() && ! parseSclText (scl).has_value())
     {
         status = turkish ? utf8 (".scl okunamadı: ") + name : "Could not read .scl: " + name;
     }

@@ -423,7 +423,10 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     {
         const auto started = juce::Time::getMillisecondCounter();
         restoreComponent (*instance, c.component);
-        const auto after = savedXml (*instance); // also waits for the plug-in's message thread
+        // Each save waits for the plug-in's message thread: the first for the restore, the
+        // second for the copies a restore may have begun to build.
+        savedXml (*instance);
+        const auto after = savedXml (*instance);
         const auto took = juce::Time::getMillisecondCounter() - started;
         const juce::String at = juce::String ("hostile state, ") + c.name;
 
@@ -449,6 +452,7 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     // hosted synth (JUCE's hosting would recurse through it), it counts as none.
     const auto deepSound = framed ((juce::uint32) (17 + deep.length()), textOf ("<VST3PluginState>" + deep)).toBase64Encoding();
     restoreComponent (*instance, with ("synthState", deepSound));
+    savedXml (*instance);
     const auto after = savedXml (*instance);
     check (after != nullptr && after->getStringAttribute ("synth") == good->getStringAttribute ("synth")
                && after->getStringAttribute ("synthState") != deepSound,

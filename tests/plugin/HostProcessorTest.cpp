@@ -1,5 +1,5 @@
-#include "ScalaKeys.h"
 #include "ProcessorFixture.h"
+#include "SclFile.h"
 
 #include <gmock/gmock.h>
 

@@ -343,7 +343,6 @@ TEST (HostState, HostileStatesKeepWhatPlaysAndSaveItAgain)
     p->syncCopies();
     const auto goodBlock = saveState (*p);
     const auto good = savedXml (*p);
-    auto* playing = p->engine.newestSet();
     const auto tuning = p->keyOffsets;
 
     const auto with = [&] (const char* attribute, const juce::String& value)
@@ -357,13 +356,15 @@ TEST (HostState, HostileStatesKeepWhatPlaysAndSaveItAgain)
     noSynth.removeAttribute ("synthState");
     const auto deep = juce::String::repeatedString ("<a>", 30000);
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+    // Only "bad scl" names a usable synth: its copies are built again, with the same sound.
+    struct Case { const char* name; juce::MemoryBlock block; bool keepsTheCopies = true; };
+    const Case cases[] = {
         { "deep nesting", framed ((juce::uint32) (10 + deep.length()), bytesOf ("<DremHost>" + deep)) },
         { "deep nesting, closed", framed (0x7fffffffu, bytesOf ("<DremHost makam=\"1\">" + deep + juce::String::repeatedString ("</a>", 30000) + "</DremHost>")) },
         { "deep synth text", with ("synth", deep) },
         { "deep synth description", with ("synth", "<PLUGIN name=\"x\">" + deep) },
         { "self-naming synth", with ("synth", describeThisPlugIn().createXml()->toString()) },
-        { "bad scl", with ("scl", "! broken.scl\nbroken\ntwelve\n") },
+        { "bad scl", with ("scl", "! broken.scl\nbroken\ntwelve\n"), false },
         { "no synth", frame (noSynth) },
         { "truncated framing", juce::MemoryBlock (goodBlock.getData(), goodBlock.getSize() / 2) },
         { "truncated tag", framed (0x7fffffffu, "<DremHost makam=") },
@@ -371,15 +372,22 @@ TEST (HostState, HostileStatesKeepWhatPlaysAndSaveItAgain)
         { "invalid UTF-8", framed (16, "<DV\xfa") },
     };
 
-    for (const auto& [name, block] : cases)
+    for (const auto& c : cases)
     {
-        restore (*p, block);
-        pumpFor (10);
-        EXPECT_EQ (saveState (*p), goodBlock) << name;
-        EXPECT_EQ (p->engine.newestSet(), playing) << name;
-        EXPECT_EQ (p->keyOffsets, tuning) << name;
-        EXPECT_EQ (engineTable (*p), tuning) << name;
-        EXPECT_EQ (copyOf (*p, 2).level, 0.3f) << name;
+        auto* playing = p->engine.newestSet();
+        restore (*p, c.block);
+        ASSERT_TRUE (pumpUntil ([&] { return ! p->status.startsWith (utf8 ("Loading… ")); })) << c.name;
+        if (juce::String (c.name) == "self-naming synth")
+            EXPECT_EQ (p->status, "Brisqualen Host cannot host itself");
+
+        EXPECT_EQ (saveState (*p), goodBlock) << c.name;
+        if (c.keepsTheCopies)
+            EXPECT_EQ (p->engine.newestSet(), playing) << c.name;
+        EXPECT_EQ (p->keyOffsets, tuning) << c.name;
+        EXPECT_EQ (engineTable (*p), tuning) << c.name;
+        ASSERT_EQ (numCopies (*p), 3) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (copyOf (*p, i).level, 0.3f) << c.name;
     }
 }
 
