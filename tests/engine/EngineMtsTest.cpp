@@ -3,6 +3,8 @@
 #include "EngineFixture.h"
 #include "MtsStandIn.h"
 
+#include <limits>
+
 using Strings = std::vector<std::string>;
 
 class EngineMts : public EngineTest
@@ -60,6 +62,25 @@ TEST_F (EngineMts, setTuningAsMasterPublishesAtOnce)
     EXPECT_NEAR (peerRetune (69), -0.5, 1e-9);
     EXPECT_NEAR (peerRetune (60), 0.0, 1e-9);
     EXPECT_EQ (standIn->publishedScaleName(), "test");
+}
+
+TEST_F (EngineMts, hostileOffsetsArePlayedAndPublishedClamped)
+{
+    start();
+    startPeer();
+    KeyOffsets k {};
+    const double hostile[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300 };
+    for (int key = 0; key < 128; ++key)
+        k[(size_t) key] = hostile[(size_t) key % std::size (hostile)];
+    engine->setTuning (k, "hostile", 0);
+
+    for (int key = 0; key < 128; ++key)
+    {
+        const double expected = clampOffset (k[(size_t) key]);
+        ASSERT_EQ (engine->tuning()[(size_t) key], expected) << key;
+        ASSERT_NEAR (peerRetune (key), expected / 100.0, 1e-9) << key;
+    }
 }
 
 TEST_F (EngineMts, takesOverOnTheFirstTickAfterTheOtherMasterGoes)

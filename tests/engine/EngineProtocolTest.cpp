@@ -160,6 +160,26 @@ TEST_F (Protocol, stateIsEmptyUntilSavedThenTheSavedObject)
     EXPECT_NEAR ((double) back["cents"], 0.3, 1e-14);
 }
 
+TEST_F (Protocol, hostileSavedStatesAreAnsweredWithAnEmptyState)
+{
+    // Read with the bounded parser: too deep, malformed or out of range gives an empty state.
+    const juce::String states[] = {
+        juce::String::repeatedString ("[", 100000),
+        "[-\"," + juce::String::repeatedString ("[", 65000),
+        "{\"v\":1,\"tonic\":" + juce::String::repeatedString ("9", 5000) + "}",
+        "{\"v\":1,\"src\":" + juce::String::repeatedString ("{\"a\":", 70) + "1" + juce::String::repeatedString ("}", 70) + "}",
+        "not json",
+    };
+    for (const auto& text : states)
+    {
+        settings->setValue ("uiState", text);
+        received.clear();
+        engine->handleUi (ui ("ready"));
+        ASSERT_EQ (received.size(), 4u);
+        EXPECT_TRUE (received[3]["state"].isVoid()) << text.substring (0, 40);
+    }
+}
+
 TEST_F (Protocol, answersCarryTheCurrentState)
 {
     ports.setInputs ({ { "Keys", "in-1" }, { "Brisqualen loop", "in-own" }, { "Pads", "in-2" } });

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -107,6 +109,164 @@ INSTANTIATE_TEST_SUITE_P (Rows, TrayLanguage, ::testing::Values (
     TrayLanguageRow { "not json", false },
     TrayLanguageRow { "[\"tr\"]", false },
     TrayLanguageRow { "{\"lang\":\"TR\"}", false }));
+
+TEST_F (SettingsFixture, DeeplyNestedViewStateGivesEnglishTrayTexts)
+{
+    auto settings = openSettings (true);
+    settings->setValue ("uiState", juce::String::repeatedString ("[", 100000));
+    EXPECT_FALSE (trayUsesTurkish (settings.get()));
+    settings->setValue ("uiState", "{\"lang\":\"tr\",\"x\":" + juce::String::repeatedString ("[", 100) + "}");
+    EXPECT_FALSE (trayUsesTurkish (settings.get()));
+    closeSettings (settings, true);
+}
+
+//==============================================================================
+// Hostile settings files: each is treated as absent, never blocks, never crashes, and the
+// user's file is kept, not overwritten.
+juce::String deepElements (int depth)
+{
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+    for (int i = 0; i < depth; ++i)
+        out << "<a>";
+    for (int i = 0; i < depth; ++i)
+        out << "</a>";
+    out << "</PROPERTIES>\n";
+    return out.toUTF8();
+}
+
+struct DamagedRow
+{
+    const char* what;
+    enum Kind { text, fifo, folder } kind;
+    std::string bytes;
+};
+
+class DamagedSettings : public SettingsFixture, public ::testing::WithParamInterface<DamagedRow>
+{
+protected:
+    // Puts the row's file at the settings path.
+    void place()
+    {
+        const auto path = settingsFilePath();
+        ASSERT_TRUE (path.getParentDirectory().createDirectory());
+        const auto& row = GetParam();
+        if (row.kind == DamagedRow::fifo)
+            ASSERT_EQ (mkfifo (path.getFullPathName().toRawUTF8(), 0600), 0);
+        else if (row.kind == DamagedRow::folder)
+            ASSERT_TRUE (path.getChildFile ("inside").create());
+        else
+            ASSERT_TRUE (path.replaceWithData (row.bytes.data(), row.bytes.size()));
+    }
+
+    // What the row left at a path: a FIFO, the folder's content, or the bytes.
+    static bool holdsTheRow (const juce::File& f)
+    {
+        const auto& row = GetParam();
+        struct stat st {};
+        if (row.kind == DamagedRow::fifo)
+            return lstat (f.getFullPathName().toRawUTF8(), &st) == 0 && S_ISFIFO (st.st_mode);
+        if (row.kind == DamagedRow::folder)
+            return f.getChildFile ("inside").existsAsFile();
+        juce::MemoryBlock data;
+        return f.loadFileAsData (data)
+               && std::string (static_cast<const char*> (data.getData()), data.getSize()) == row.bytes;
+    }
+};
+
+TEST_P (DamagedSettings, AreTreatedAsAbsentAndKeptAside)
+{
+    place();
+    EXPECT_EQ (inspectSettingsFile (settingsFilePath()), SettingsFileState::damaged);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto settings = openSettings (false);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getAllProperties().size(), 0);
+
+    // The damaged file now lies beside, as it was; the next save writes a fresh file.
+    const auto aside = settingsFilePath().getSiblingFile ("Brisqualen.settings.damaged");
+    EXPECT_TRUE (holdsTheRow (aside));
+    settings->setValue ("outputMode", "mpe");
+    closeSettings (settings, false);
+    EXPECT_EQ (inspectSettingsFile (settingsFilePath()), SettingsFileState::valid);
+    EXPECT_TRUE (holdsTheRow (aside));
+
+    auto again = openSettings (false);
+    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    closeSettings (again, false);
+}
+
+TEST_P (DamagedSettings, SelfTestLeavesThemWhereTheyAre)
+{
+    place();
+    auto settings = openSettings (true);
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getAllProperties().size(), 0);
+    settings->setValue ("outputMode", "mts");
+    closeSettings (settings, true);
+    EXPECT_TRUE (holdsTheRow (settingsFilePath()));
+    EXPECT_FALSE (settingsFilePath().getSiblingFile ("Brisqualen.settings.damaged").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
+    DamagedRow { "100k nested elements", DamagedRow::text, deepElements (100000).toStdString() },
+    DamagedRow { "65 nested elements", DamagedRow::text, deepElements (64).toStdString() },
+    DamagedRow { "a FIFO", DamagedRow::fifo, {} },
+    DamagedRow { "a folder", DamagedRow::folder, {} },
+    DamagedRow { "garbage", DamagedRow::text, std::string ("\x00\xff\x13garbage<<<&&", 14) },
+    DamagedRow { "binary JUCE settings", DamagedRow::text, std::string ("PROP\x01\x00\x00\x00", 8) },
+    DamagedRow { "another document", DamagedRow::text, "<OTHER><VALUE name=\"outputMode\" val=\"mpe\"/></OTHER>" },
+    DamagedRow { "cut off", DamagedRow::text, "<PROPERTIES><VALUE name=\"outputMode\" val=\"mp" },
+    DamagedRow { "a DOCTYPE", DamagedRow::text, "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>" },
+    DamagedRow { "oversized", DamagedRow::text,
+                 "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string (settingsFileLimit, 'x') + "\"/></PROPERTIES>" }),
+    [] (const auto& row) { return juce::String (row.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
+
+TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
+{
+    // A deep view state is kept as text (the engine's bounded reader refuses it); a value that
+    // JUCE's save would parse as deep XML is dropped; every other value stays.
+    const auto deepXmlText = juce::String::repeatedString ("&lt;a&gt;", 30000);
+    const auto file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                      "  <VALUE name=\"outputMode\" val=\"mpe\"/>\n"
+                      "  <VALUE name=\"input\" val=\"" + deepXmlText + "\"/>\n"
+                      "  <VALUE name=\"uiState\" val=\"" + juce::String::repeatedString ("[", 100000) + "\"/>\n"
+                      "  <VALUE name=\"other\" val=\"&lt;b x=&quot;1&quot;/&gt;\"/>\n"
+                      "</PROPERTIES>\n";
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.replaceWithText (file));
+    EXPECT_EQ (inspectSettingsFile (path), SettingsFileState::valid);
+
+    auto settings = openSettings (false);
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    EXPECT_FALSE (settings->containsKey ("input"));
+    EXPECT_EQ (settings->getValue ("uiState").length(), 100000);
+    EXPECT_EQ (settings->getValue ("other"), "<b x=\"1\"/>");
+    EXPECT_FALSE (trayUsesTurkish (settings.get()));
+
+    settings->setValue ("uiState", "{\"v\":1}");
+    closeSettings (settings, false);   // saving parses each value as XML: must not recurse
+    auto again = openSettings (false);
+    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
+    closeSettings (again, false);
+    EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
+}
+
+TEST_F (SettingsFixture, AnEmptyFileCountsAsAbsent)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.create().wasOk());
+    EXPECT_EQ (inspectSettingsFile (path), SettingsFileState::absent);
+    auto settings = openSettings (false);
+    settings->setValue ("input", "*");
+    closeSettings (settings, false);
+    EXPECT_EQ (inspectSettingsFile (path), SettingsFileState::valid);
+    EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
+}
 
 TEST (TrayLanguageWithoutSettings, IsEnglish)
 {

@@ -125,6 +125,24 @@ TEST (UiStateCodec, WrongVersionOrShapeChangesNothing)
     EXPECT_TRUE (restoreUiState (juce::String (R"({"v": 1.0})"), m).accepted);
 }
 
+TEST (UiStateCodec, HostileStateTextsAreIgnoredWithoutACrash)
+{
+    const juce::String texts[] = {
+        juce::String::repeatedString ("[", 100000),
+        "[-\"," + juce::String::repeatedString ("[", 65000),
+        R"({"v": 1, "tonic": 5, "x": )" + juce::String::repeatedString ("{\"a\":", 70) + "0" + juce::String::repeatedString ("}", 70) + "}",
+        R"({"v": 1, "tonic": )" + juce::String::repeatedString ("9", 5000) + "}",
+    };
+    for (const auto& text : texts)
+    {
+        TuningModel m;
+        const auto before = m.keyOffsets;
+        EXPECT_FALSE (restoreUiState (text, m).accepted) << text.substring (0, 40);
+        EXPECT_EQ (m.karar, 0);
+        EXPECT_EQ (m.keyOffsets, before);
+    }
+}
+
 TEST (UiStateCodec, EachFieldIsCheckedOnItsOwn)
 {
     const auto offsets127 = numbers (127, 1.5), offsets128 = numbers (128, 1.5);

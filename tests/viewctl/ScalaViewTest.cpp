@@ -106,3 +106,25 @@ TEST_F (ScalaView, ScalaSourceExportsFromKey60WhateverTheTonic)
 
     EXPECT_FALSE (view->exportScl (home.getChildFile ("no/such/folder/x.scl")));
 }
+
+TEST_F (ScalaView, ScalesWithHugeDegreesLoadButPlayOnlyClampedOffsets)
+{
+    // Both are valid Scala files; rooted on key 60 every key stays finite within +-6400 cents,
+    // the same offsets the engine and the plug-in play and publish.
+    const std::pair<const char*, const char*> files[] = { { "exp.scl", "x\n2\n1.e300\n2/1\n" },
+                                                          { "ratio.scl", "x\n1\n1e300/1\n" },
+                                                          { "bom.scl", "\xef\xbb\xbfx\n1\n1e300/1\n" } };
+    for (const auto& [name, text] : files)
+    {
+        const auto file = home.getChildFile (name);
+        writeBytes (file, text);
+        view->loadScl (file);
+        EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::scala) << name;
+        EXPECT_EQ (view->getTuning().source.sclName, "x") << name;
+        EXPECT_EQ (view->tuning.keyOffsets[60], 0.0) << name;
+        EXPECT_EQ (view->tuning.keyOffsets[61], 6400.0) << name;
+        EXPECT_EQ (view->tuning.keyOffsets[59], name == std::string ("exp.scl") ? 6400.0 : -6400.0) << name;
+        for (double x : view->tuning.keyOffsets)
+            ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 6400.0) << name;
+    }
+}

@@ -227,6 +227,15 @@ TEST_F (Presets, FilesTheReaderRefusesAreLeftOut)
         { "nokarar.json",     "{\"type\": \"varnoth-drem-preset\", \"cents\": [0,100,200,300,400,500,600,700,800,900,1000,1100]}", false },
         { "deep.json",        std::string (65536, '['), false },
         { "deepobj.json",     "{\"a\": " + std::string (30000, '[') + "}", false },
+        // A "-" once swallowed the quote and hid the depth; 5000 nines once wrapped to -1.
+        { "minusquote.json",  "[-\"," + std::string (65000, '['), false },
+        { "minusbody.json",   std::string ("{") + validBody + ", \"x\": [-\"," + std::string (60000, '[') + "}", false },
+        { "nines.json",       "{\"type\": \"varnoth-drem-preset\", \"karar\": 0, \"cents\": [" + std::string (5000, '9')
+                              + ",100,200,300,400,500,600,700,800,900,1000,1100]}", false },
+        { "bigkarar.json",    "{\"type\": \"varnoth-drem-preset\", \"karar\": 18446744073709551616, "
+                              "\"cents\": [0,100,200,300,400,500,600,700,800,900,1000,1100]}", false },
+        { "infcent.json",     "{\"type\": \"varnoth-drem-preset\", \"karar\": 0, \"cents\": [1e999,100,200,300,400,500,600,700,800,900,1000,1100]}", false },
+        { "bom.json",         "\xef\xbb\xbf{" + std::string (validBody) + ", \"name\": \"bom\"}", true },
         { "notjson.txt",      std::string ("{") + validBody + ", \"name\": \"txt\"}", false },
     };
     for (const auto& c : cases)
