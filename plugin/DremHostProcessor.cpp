@@ -166,7 +166,8 @@ void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             if (meta.numBytes == 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0)
             {
                 const int note = meta.data[1] & 0x7f;
-                engine.noteCents[(size_t) note].store (mtsClient->retuningInSemitones (note) * 100.0);
+                // Within the offsets this plug-in and the program ever play or publish.
+                engine.noteCents[(size_t) note].store (clampOffset (mtsClient->retuningInSemitones (note) * 100.0));
             }
 
     engine.process (buffer, midi);

@@ -69,7 +69,7 @@ TEST (HostMtsFollow, NoteOnsTakeTheirCentsFromTheMasterUntilItGoesAway)
     EXPECT_EQ (engineTable (*p), makamOffsets (0, 0));
 }
 
-TEST (HostMtsFollow, MasterTableOfNonFiniteOrZeroFrequenciesPlaysEqualTemperament)
+TEST (HostMtsFollow, BrokenMasterTablePlaysWithinTheOffsetLimit)
 {
     MtsStandIn standIn;
     auto p = makeProcessor();
@@ -80,20 +80,22 @@ TEST (HostMtsFollow, MasterTableOfNonFiniteOrZeroFrequenciesPlaysEqualTemperamen
     MtsEsp master (standIn.libraryPath());
     ASSERT_TRUE (master.canRegisterMaster());
     master.registerMaster();
-    const double broken[] = { std::numeric_limits<double>::infinity(), 0.0, std::nan (""), -440.0 };
+    const double broken[] = { std::numeric_limits<double>::infinity(), 0.0, std::nan (""), -440.0, 1e300 };
     std::array<double, 128> table {};
     for (size_t i = 0; i < 128; ++i)
-        table[i] = broken[i % 4];
+        table[i] = broken[i % 5];
     master.setNoteTunings (table);
 
     p->timerCallback();
     ASSERT_TRUE (p->followingMaster.load());
-    for (int n : { 60, 61, 62, 63 })
+    // A frequency that is none plays in equal temperament; an absurd one (1e300 Hz for key 59)
+    // as far as the offset limit takes it, 64 semitones up.
+    for (auto [n, key] : { std::pair { 60, 60 }, { 61, 61 }, { 62, 62 }, { 63, 63 }, { 59, 123 } })
     {
         const auto events = playNotes (*p, { n });
         ASSERT_EQ (events.size(), 2u) << n;
         EXPECT_EQ (events[0].message().getPitchWheelValue(), 8192) << n;
-        EXPECT_EQ (events[1].message().getNoteNumber(), n) << n;
+        EXPECT_EQ (events[1].message().getNoteNumber(), key) << n;
     }
     master.deregisterMaster();
 }
