@@ -2,12 +2,16 @@
 // list and the .scl dialog. Painting and layout: EditorPaint.cpp, KeyDisplay.cpp.
 #include "DremHostEditor.h"
 #include "DremHostProcessor.h"
+#include "platform/RegularFile.h"
 
 #include <cmath>
 
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+/** The largest crash marker left for JUCE to read: it holds a few plug-in paths. */
+constexpr juce::int64 crashMarkerLimit = 1 << 20;
 
 const char* const noteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
@@ -69,11 +73,18 @@ DremHostEditor::DremHostEditor (DremHostProcessor& p)
 
     installHandlers();
 
+    // JUCE reads the scan's crash marker whole with a plain stream, here and during scans, and
+    // deletes it here after reading: one that is no small regular file (a FIFO would block
+    // the host's window) is none of ours and goes at once.
+    const auto crashMarker = processor.dataFolder().getChildFile ("scan-crash.txt");
+    if (crashMarker.exists() && (! platform::isRegularFile (crashMarker.getFullPathName().toStdString())
+                                 || crashMarker.getSize() > crashMarkerLimit))
+        crashMarker.deleteFile();
+
     // JUCE 7.0.5 reads a VST3's buses with message-thread checks, so the scan runs on the
     // message thread between progress updates instead of on a scanning thread.
     pluginList = std::make_unique<juce::PluginListComponent> (
-        processor.formatManager, processor.knownPluginList,
-        processor.dataFolder().getChildFile ("scan-crash.txt"), nullptr, false);
+        processor.formatManager, processor.knownPluginList, crashMarker, nullptr, false);
     pluginList->setNumberOfThreadsForScanning (0);
     addChildComponent (*pluginList);
 

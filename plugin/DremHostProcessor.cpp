@@ -1,10 +1,11 @@
 #include "DremHostProcessor.h"
 
 #include "DremHostEditor.h"
-#include "ScalaKeys.h"
 #include "OnMessageThread.h"
 #include "ProductInfo.h"
+#include "SafeXml.h"
 #include "Scala.h"
+#include "SclFile.h"
 #include "SynthWindow.h"
 
 #include <cmath>
@@ -12,6 +13,68 @@
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+juce::uint32 fourCharCode (const char* c)
+{
+    return (juce::uint32) (juce::uint8) c[0] << 24 | (juce::uint32) (juce::uint8) c[1] << 16
+         | (juce::uint32) (juce::uint8) c[2] << 8 | (juce::uint32) (juce::uint8) c[3];
+}
+
+/** JUCE's hash of a range, as its VST3 hosting makes uniqueId and deprecatedUid. */
+template <typename Range>
+int hashOf (const Range& range)
+{
+    juce::uint32 value = 0;
+    for (const auto& item : range)
+        value = value * 31 + (juce::uint32) item;
+    return (int) value;
+}
+
+/** The two ids JUCE's VST3 hosting gives this plug-in's component class: uniqueId hashes
+    the class id's four words, deprecatedUid its 16 bytes in this platform's layout.
+*/
+std::pair<int, int> thisPlugInIds()
+{
+    const juce::uint32 words[4] = { 0xABCDEF01, 0x9182FAEB, fourCharCode (BRISQUALEN_MANUFACTURER_CODE),
+                                    fourCharCode (BRISQUALEN_PLUGIN_CODE) };
+    char bytes[16];
+   #if JUCE_WINDOWS
+    // COM layout: the first word little-endian, the second as two swapped halves.
+    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (8 * i));
+    bytes[4] = (char) (words[1] >> 16); bytes[5] = (char) (words[1] >> 24);
+    bytes[6] = (char) words[1];         bytes[7] = (char) (words[1] >> 8);
+   #else
+    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = (char) (words[1] >> (24 - 8 * i));
+   #endif
+    for (int w = 2; w < 4; ++w)
+        for (int i = 0; i < 4; ++i)
+            bytes[4 * w + i] = (char) (words[w] >> (24 - 8 * i));
+
+    return { hashOf (words), hashOf (bytes) };
+}
+
+/** Scans as the format does, but never lists this plug-in. */
+struct ScannerSkippingThisPlugIn : juce::KnownPluginList::CustomScanner
+{
+    bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
+                             const juce::String& fileOrIdentifier) override
+    {
+        format.findAllTypesForFile (result, fileOrIdentifier);
+
+        for (int i = result.size(); --i >= 0;)
+            if (describesThisPlugIn (*result[i]))
+                result.remove (i);
+
+        return true;
+    }
+};
+}
+
+bool describesThisPlugIn (const juce::PluginDescription& d)
+{
+    static const auto ids = thisPlugInIds();
+    return d.uniqueId == ids.first || d.deprecatedUid == ids.second;
 }
 
 double clampBendRange (double x)
@@ -27,8 +90,17 @@ DremHostProcessor::DremHostProcessor()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
 
-    if (auto xml = juce::parseXML (dataFolder().getChildFile ("plugins.xml")))
+    // A damaged, hostile or unreadable list counts as none, and its file stays as it is
+    // until the list changes.
+    if (auto xml = readXmlFileBounded (dataFolder().getChildFile ("plugins.xml"), pluginListLimit))
         knownPluginList.recreateFromXml (*xml);
+
+    // A list written before this plug-in was left out of scans may still name it.
+    for (const auto& d : knownPluginList.getTypes())
+        if (describesThisPlugIn (d))
+            knownPluginList.removeType (d);
+
+    knownPluginList.setCustomScanner (std::make_unique<ScannerSkippingThisPlugIn>());
 
     mts = std::make_unique<MtsEsp>();
     mtsClient = mts->registerClient();
@@ -96,7 +168,8 @@ void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             if (meta.numBytes == 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0)
             {
                 const int note = meta.data[1] & 0x7f;
-                engine.noteCents[(size_t) note].store (mtsClient->retuningInSemitones (note) * 100.0);
+                // Within the offsets this plug-in and the program ever play or publish.
+                engine.noteCents[(size_t) note].store (clampOffset (mtsClient->retuningInSemitones (note) * 100.0));
             }
 
     engine.process (buffer, midi);
@@ -155,13 +228,27 @@ void DremHostProcessor::refuseMaster (const StatusText& reason)
 }
 
 //==============================================================================
-void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
+bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
 {
+    if (describesThisPlugIn (d))
+    {
+        setStatus (getName() + " cannot host itself", getName() + utf8 (" kendi içinde çalıştırılamaz"));
+        return true;
+    }
+
     if (! d.isInstrument)
     {
         setStatus (d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil"));
-        return;
+        return true;
     }
+
+    return false;
+}
+
+void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
+{
+    if (refusesSynth (d))
+        return;
 
     synthDescription = d;
     rebuild ({});
@@ -201,22 +288,15 @@ void DremHostProcessor::setTonic (int t)
 
 bool DremHostProcessor::loadScl (const juce::File& f)
 {
-    // Read at most one byte past the limit: a larger file fails as an invalid one does.
-    juce::MemoryBlock data;
-    bool fits = false;
+    auto read = readSclFile (f);
 
-    if (juce::FileInputStream in (f); in.openedOk())
-        fits = in.readIntoMemoryBlock (data, maxSclBytes + 1) <= (size_t) maxSclBytes;
-
-    const auto text = fits ? data.toString() : juce::String();
-
-    if (! fits || ! parseScl (text.toStdString()).has_value())
+    if (read.status != SclFileRead::Status::ok)
     {
         setStatus ("Could not read .scl: " + f.getFileName(), utf8 (".scl okunamadı: ") + f.getFileName());
         return false;
     }
 
-    sclText = text;
+    sclText = read.text;
     sclName = f.getFileNameWithoutExtension();
     makamIndex = -1;
     retune();
@@ -270,7 +350,7 @@ void DremHostProcessor::retune()
 {
     if (makamIndex < 0)
     {
-        if (auto scale = parseScl (sclText.toStdString()))
+        if (auto scale = parseSclText (sclText))
             rootScale (keyOffsets, *scale, 60 + tonic);
     }
     else

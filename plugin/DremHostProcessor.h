@@ -29,6 +29,11 @@ class SynthWindow;
 /** A bend range clamped to 0.01..96 semitones; NaN gives the default 2. */
 double clampBendRange (double semitones);
 
+/** True when d is this plug-in's own VST3 class, whatever name or file it carries. It is
+    never listed, loaded or restored as the synth: every copy would host copies of itself.
+*/
+bool describesThisPlugIn (const juce::PluginDescription& d);
+
 class DremHostProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::ChangeListener,
@@ -135,8 +140,8 @@ public:
     std::unique_ptr<SynthWindow> synthWindow;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
-    /** The largest .scl file read. */
-    static constexpr juce::int64 maxSclBytes = 1 << 20;
+    /** The largest "plugins.xml" read; a list of thousands of plug-ins holds a few MiB. */
+    static constexpr std::size_t pluginListLimit = 16 << 20;
 
 private:
     using Batch = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
@@ -151,10 +156,14 @@ private:
     /** A rebuild's closing status, followed by the refusal it carries, if any. */
     void setClosingStatus (const juce::String& english, const juce::String& turkishText);
     void refuseMaster (const StatusText& reason);
+    /** Reports why d cannot be the synth (an effect, or this plug-in), else false. */
+    bool refusesSynth (const juce::PluginDescription& d);
     void onCopyCreated (std::unique_ptr<juce::AudioPluginInstance>, const juce::String& error,
                         int gen, int n, const std::shared_ptr<Batch>&, const std::shared_ptr<juce::MemoryBlock>&);
     void adoptCopies (Batch, const juce::MemoryBlock& state, int gen);
     juce::String synthName() const;
+    /** The sound saved with the chosen synth. */
+    juce::MemoryBlock chosenSynthSound();
 
     // The newest rebuild's generation and state, and the generation of the installed set:
     // while they differ (loading, or failed) a saved state carries the requested sound, so a

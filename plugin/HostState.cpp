@@ -1,9 +1,15 @@
 // The plug-in's saved state: JUCE's XML framing around one DremHost element.
 #include "DremHostProcessor.h"
 #include "OnMessageThread.h"
+#include "SafeXml.h"
+#include "SclFile.h"
+
+#include <cstring>
 
 namespace
 {
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
 /** JUCE's base-64 form ("<byte count>.<text>"), decoded only when the count is a plain
     decimal that the text can actually hold: a saved state is outside input.
 */
@@ -27,6 +33,14 @@ juce::MemoryBlock decodeSynthState (const juce::String& text)
         return block;
 
     if (! block.fromBase64Encoding (text))
+        block.reset();
+
+    // A copy's state in JUCE's XML framing (every VST3 synth's, as JUCE hosts it) is read by
+    // JUCE with juce::parseXML, which recurses once per element level: one that does not
+    // parse within bounds counts as none.
+    const char magic[] = { 'V', 'C', '2', '!' };
+    if (block.getSize() >= 4 && std::memcmp (block.getData(), magic, 4) == 0
+        && xmlFromBinaryBounded (block.getData(), (int) block.getSize()) == nullptr)
         block.reset();
 
     return block;
@@ -57,10 +71,7 @@ void DremHostProcessor::writeState (juce::MemoryBlock& dest)
         if (auto xml = synthDescription->createXml())
             tree.setProperty ("synth", xml->toString(), nullptr);
 
-        // Only the chosen synth's own sound: copy 0's once its set is installed, else the
-        // sound its pending (or failed) rebuild was given.
-        const auto installed = requestedGeneration != 0 && installedGeneration == requestedGeneration;
-        const auto b = installed ? masterCopyState() : requestedState;
+        const auto b = chosenSynthSound();
 
         if (! b.isEmpty())
             tree.setProperty ("synthState", b.toBase64Encoding(), nullptr);
@@ -70,9 +81,18 @@ void DremHostProcessor::writeState (juce::MemoryBlock& dest)
         copyXmlToBinary (*xml, dest);
 }
 
+juce::MemoryBlock DremHostProcessor::chosenSynthSound()
+{
+    // Copy 0's once its set is installed, else the sound its pending (or failed) rebuild
+    // was given: never another synth's sound.
+    const auto installed = requestedGeneration != 0 && installedGeneration == requestedGeneration;
+    return installed ? masterCopyState() : requestedState;
+}
+
 void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The block is outside input: read without recursion and depth-bounded.
+    auto xml = xmlFromBinaryBounded (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -84,10 +104,11 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     std::optional<juce::PluginDescription> synth;
 
-    if (auto synthXml = juce::parseXML (tree.getProperty ("synth").toString()))
+    if (auto synthXml = parseXmlBounded (tree.getProperty ("synth").toString()))
     {
+        // Exactly the tag JUCE writes: its reader also takes other letter cases, asserting.
         juce::PluginDescription d;
-        if (d.loadFromXml (*synthXml))
+        if (synthXml->getTagName() == "PLUGIN" && d.loadFromXml (*synthXml))
             synth = d;
     }
 
@@ -111,12 +132,25 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
 {
     turkish = tree.getProperty ("lang").toString() == "tr";
     tonic = juce::jlimit (0, 11, (int) tree.getProperty ("tonic", 0));
-    sclText = tree.getProperty ("scl").toString();
-    sclName = tree.getProperty ("sclName").toString();
 
-    const int lastMakam = (int) builtInMakams().size() - 1;
-    makamIndex = sclText.isNotEmpty() ? -1 : juce::jlimit (0, lastMakam, (int) tree.getProperty ("makam", 0));
+    // What a later save writes is always what plays: a scale that does not parse is refused
+    // as loadScl refuses its file, and the tuning source in force stays.
+    const auto scl = tree.getProperty ("scl").toString();
+    const auto name = tree.getProperty ("sclName").toString();
 
+    if (scl.isNotEmpty() && ! parseSclText (scl).has_value())
+    {
+        status = turkish ? utf8 (".scl okunamadı: ") + name : "Could not read .scl: " + name;
+    }
+    else
+    {
+        sclText = scl;
+        sclName = name;
+        const int lastMakam = (int) builtInMakams().size() - 1;
+        makamIndex = sclText.isNotEmpty() ? -1 : juce::jlimit (0, lastMakam, (int) tree.getProperty ("makam", 0));
+    }
+
+    const int oldCopies = mtsMaster ? 1 : voices;
     voices = juce::jlimit (1, 16, (int) tree.getProperty ("voices", 8));
 
     bendRange = clampBendRange (tree.getProperty ("bend", 2.0));
@@ -125,20 +159,16 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
     switchMtsMaster ((bool) tree.getProperty ("mts", false));
     retune();
 
-    if (! synth.has_value())
-    {
-        synthDescription.reset(); // the playing copies stay as they are
-    }
-    else if (! synth->isInstrument)
-    {
-        // The same check as choosing a synth: refused, and the current synth keeps playing.
-        status = turkish ? synth->name + juce::String::fromUTF8 (" bir enstrüman değil")
-                         : synth->name + " is not an instrument";
-    }
-    else
+    // A state without a usable synth, or one naming a synth that is refused, leaves the
+    // chosen synth and its playing copies as they are, so a save still names what plays.
+    if (synth.has_value() && ! refusesSynth (*synth))
     {
         synthDescription = synth;
         rebuild (synthState);
+    }
+    else if (synthDescription.has_value() && (mtsMaster ? 1 : voices) != oldCopies)
+    {
+        rebuild (chosenSynthSound()); // as setVoices and setMtsMaster do
     }
 
     sendChangeMessage();

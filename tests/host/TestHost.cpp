@@ -23,6 +23,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -300,17 +301,11 @@ juce::MemoryBlock componentStateOf (const juce::MemoryBlock& vst3State)
     return b;
 }
 
-/** Restores state, waits for the copies, plays the chord and checks each note's pitch. */
-void playChord (juce::AudioPluginInstance& host, const juce::ValueTree& state,
-                const std::vector<std::pair<int, double>>& chord, const juce::String& name)
-{
-    juce::MemoryBlock ours;
-    if (auto xml = state.createXml())
-        juce::AudioProcessor::copyXmlToBinary (*xml, ours);
-    const auto stateBlock = asVst3State (ours);
-    host.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
-    pump (50);
+using Chord = std::vector<std::pair<int, double>>;
 
+/** Waits for the copies, plays the chord and checks each note's pitch. */
+void measureChord (juce::AudioPluginInstance& host, const Chord& chord, const juce::String& name, bool verbose = true)
+{
     const bool ready = waitForCopies (host);
     check (ready, name + ": the copies sound");
     if (! ready)
@@ -327,13 +322,143 @@ void playChord (juce::AudioPluginInstance& host, const juce::ValueTree& state,
         const double want = frequencyOfKey (key, cents);
         const double got = peakNear (samples, want);
         const double error = 1200.0 * std::log2 (got / want);
-        std::cout << name << ": key " << key << " want " << want << " Hz, got " << got << " Hz (" << error << " cents)" << std::endl;
+        if (verbose)
+            std::cout << name << ": key " << key << " want " << want << " Hz, got " << got << " Hz (" << error << " cents)" << std::endl;
         check (std::abs (error) <= 0.5, name + ": key " + juce::String (key) + " is " + juce::String (error, 3) + " cents off");
     }
 
     juce::MidiBuffer off;
     off.addEvent (juce::MidiMessage::allNotesOff (1), 0);
     render (host, off, 8);
+}
+
+void restoreComponent (juce::AudioPluginInstance& host, const juce::MemoryBlock& component)
+{
+    const auto stateBlock = asVst3State (component);
+    host.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
+    pump (50);
+}
+
+juce::MemoryBlock frame (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock b;
+    juce::AudioProcessor::copyXmlToBinary (xml, b);
+    return b;
+}
+
+/** Restores state, waits for the copies, plays the chord and checks each note's pitch. */
+void playChord (juce::AudioPluginInstance& host, const juce::ValueTree& state, const Chord& chord, const juce::String& name)
+{
+    if (auto xml = state.createXml())
+        restoreComponent (host, frame (*xml));
+    measureChord (host, chord, name);
+}
+
+/** What the plug-in saves now, as its own XML element. */
+std::unique_ptr<juce::XmlElement> savedXml (juce::AudioPluginInstance& host)
+{
+    juce::MemoryBlock wrapped;
+    host.getStateInformation (wrapped);
+    const auto saved = componentStateOf (wrapped);
+    return juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+}
+
+/** A block in the plug-in's framing with any length field and text. */
+juce::MemoryBlock framed (juce::uint32 length, const juce::MemoryBlock& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) length);
+    out.write (text.getData(), text.getSize());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** Hostile states restored over a good one: none crashes or hangs the plug-in, the good
+    tuning and synth keep playing, and the plug-in saves exactly the good state again.
+*/
+void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance, const juce::PluginDescription& self,
+                            const Chord& chord, const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& reopen)
+{
+    const auto good = savedXml (*instance);
+    check (good != nullptr, "hostile states: a good saved state to start from");
+    if (good == nullptr)
+        return;
+
+    const auto goodText = good->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto goodBlock = frame (*good);
+    const auto with = [&] (const char* attribute, const juce::String& value)
+    {
+        auto x = *good;
+        x.setAttribute (attribute, value);
+        return frame (x);
+    };
+    const auto without = [&] (std::initializer_list<const char*> attributes)
+    {
+        auto x = *good;
+        for (auto* a : attributes)
+            x.removeAttribute (a);
+        return frame (x);
+    };
+    const auto deep = juce::String::repeatedString ("<a>", 30000);
+    const auto textOf = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
+
+    struct Case { const char* name; juce::MemoryBlock component; };
+    const Case cases[] = {
+        { "deep nesting", framed ((juce::uint32) (10 + deep.length()), textOf ("<DremHost>" + deep)) },
+        { "deep synth text", with ("synth", deep) },
+        { "deep synth description", with ("synth", "<?xml version=\"1.0\"?><PLUGIN name=\"x\">" + deep) },
+        { "self-naming synth", with ("synth", self.createXml()->toString()) },
+        { "bad scl", with ("scl", "! broken.scl\nbroken\ntwelve\n") },
+        { "no synth", without ({ "synth", "synthState" }) },
+        { "unreadable synth", with ("synth", "<PLUGIN name=") },
+        { "truncated framing", juce::MemoryBlock (goodBlock.getData(), goodBlock.getSize() / 2) },
+        { "framing only", juce::MemoryBlock (goodBlock.getData(), 8) },
+        { "huge length field", framed (0x7fffffffu, textOf ("<DremHost makam=")) },
+        { "negative length field", framed (0x80000000u, textOf (goodText)) },
+        { "invalid UTF-8", framed (16, juce::MemoryBlock ("<DV\xfa", 4)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto started = juce::Time::getMillisecondCounter();
+        restoreComponent (*instance, c.component);
+        // Each save waits for the plug-in's message thread: the first for the restore, the
+        // second for the copies a restore may have begun to build.
+        savedXml (*instance);
+        const auto after = savedXml (*instance);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+        const juce::String at = juce::String ("hostile state, ") + c.name;
+
+        check (took < 5000, at + ": restored in " + juce::String ((int) took) + " ms");
+        const bool kept = after != nullptr && after->isEquivalentTo (good.get(), false);
+        check (kept, at + ": saves the good state again, got "
+                         + (after == nullptr ? juce::String ("nothing") : after->toString (juce::XmlElement::TextFormat().singleLine())));
+        measureChord (*instance, chord, at, false);
+        std::cout << at << ": done in " << (int) took << " ms" << std::endl;
+
+        if (! kept)
+        {
+            // The next case starts from the good state again, on a fresh instance.
+            instance = reopen();
+            if (instance == nullptr)
+                return;
+            restoreComponent (*instance, goodBlock);
+            waitForCopies (*instance);
+        }
+    }
+
+    // Last, as its copies take the default sound: a deep synth state is never handed to the
+    // hosted synth (JUCE's hosting would recurse through it), it counts as none.
+    const auto deepSound = framed ((juce::uint32) (17 + deep.length()), textOf ("<VST3PluginState>" + deep)).toBase64Encoding();
+    restoreComponent (*instance, with ("synthState", deepSound));
+    savedXml (*instance);
+    const auto after = savedXml (*instance);
+    check (after != nullptr && after->getStringAttribute ("synth") == good->getStringAttribute ("synth")
+               && after->getStringAttribute ("synthState") != deepSound,
+           "hostile state, deep synth state: the synth restored without it");
+    check (waitForCopies (*instance), "hostile state, deep synth state: the copies sound");
+    std::cout << "hostile state, deep synth state: done" << std::endl;
 }
 
 int run (const juce::File& hostSo, const juce::File& synthSo)
@@ -410,7 +535,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
 
     KeyOffsets makam {};
     makeKeyOffsets (makam, builtInMakams()[3].cents, 2);
-    std::vector<std::pair<int, double>> makamChord;
+    Chord makamChord;
     for (int key : { 62, 65, 69, 72 })
         makamChord.emplace_back (key, makam[(size_t) key]);
     playChord (*host, state, makamChord, builtInMakams()[3].name);
@@ -420,7 +545,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
     state.setProperty ("sclName", "host-test", nullptr);
     state.setProperty ("tonic", 3, nullptr);
     const double degree[] = { 0.0, 150.0, 300.0, 498.04, 701.96, 850.0, 1017.6 };
-    std::vector<std::pair<int, double>> scalaChord;
+    Chord scalaChord;
     for (int s : { 0, 2, 4, 8 })
         scalaChord.emplace_back (63 + s, degree[s % 7] + 1200.0 * (s / 7) - 100.0 * s);
     // A fresh instance: the first one's copies sound until the plug-in's own message thread
@@ -433,10 +558,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
     playChord (*host, state, scalaChord, "Scala");
 
     // What it saves now names the same synth, with the sound every copy got.
-    juce::MemoryBlock wrapped;
-    host->getStateInformation (wrapped);
-    const auto saved = componentStateOf (wrapped);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto xml = savedXml (*host);
     check (xml != nullptr, "a saved state");
     if (xml != nullptr)
     {
@@ -451,6 +573,15 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                    && std::memcmp (savedComponent.getData(), soundState.getData(), soundState.getSize()) == 0,
                "saved synth state is the restored one");
     }
+
+    restoreHostileStates (host, *found[0], scalaChord, [&]
+    {
+        close (host);
+        auto fresh = open();
+        if (fresh != nullptr)
+            prepare (*fresh);
+        return fresh;
+    });
 
     close (host);
     return failures == 0 ? 0 : 1;

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using namespace edtest;
 
 namespace
@@ -92,6 +94,28 @@ TEST (HostEditor, TheProcessorCreatesItInControlsMode)
     EXPECT_FALSE (editor->pluginList->isVisible());
     EXPECT_FALSE (editor->scanButton.isVisible());
     EXPECT_EQ (editor->synthCard, juce::Rectangle<int> (24, 64, 632, 84));
+}
+
+TEST (HostEditor, CrashMarkerThatIsNoSmallRegularFileIsDroppedUnread)
+{
+    const auto marker = DremHostProcessor::dataFolder().getChildFile ("scan-crash.txt");
+    const auto huge = juce::String::repeatedString ("x", (1 << 20) + 1);
+
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        marker.deleteFile();
+        if (kind == 0)
+            ASSERT_EQ (mkfifo (marker.getFullPathName().toRawUTF8(), 0600), 0); // would block the window
+        else
+            ASSERT_TRUE (marker.replaceWithText (huge));
+
+        auto p = makeProcessor();
+        const auto started = juce::Time::getMillisecondCounter();
+        DremHostEditor editor (*p);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u) << kind;
+        EXPECT_FALSE (marker.exists()) << kind;
+        EXPECT_TRUE (p->knownPluginList.getBlacklistedFiles().isEmpty()) << kind;
+    }
 }
 
 TEST (HostEditor, FixedItemsOfTheBoxes)

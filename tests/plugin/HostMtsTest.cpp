@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 #include <fstream>
 
 using namespace proctest;
@@ -66,6 +67,37 @@ TEST (HostMtsFollow, NoteOnsTakeTheirCentsFromTheMasterUntilItGoesAway)
     p->timerCallback();
     EXPECT_FALSE (p->followingMaster.load());
     EXPECT_EQ (engineTable (*p), makamOffsets (0, 0));
+}
+
+TEST (HostMtsFollow, BrokenMasterTablePlaysWithinTheOffsetLimit)
+{
+    MtsStandIn standIn;
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (loadAndWait (*p));
+
+    // A master of this process publishing a broken table, as another program might.
+    MtsEsp master (standIn.libraryPath());
+    ASSERT_TRUE (master.canRegisterMaster());
+    master.registerMaster();
+    const double broken[] = { std::numeric_limits<double>::infinity(), 0.0, std::nan (""), -440.0, 1e300 };
+    std::array<double, 128> table {};
+    for (size_t i = 0; i < 128; ++i)
+        table[i] = broken[i % 5];
+    master.setNoteTunings (table);
+
+    p->timerCallback();
+    ASSERT_TRUE (p->followingMaster.load());
+    // A frequency that is none plays in equal temperament; an absurd one (1e300 Hz for key 59)
+    // as far as the offset limit takes it, 64 semitones up.
+    for (auto [n, key] : { std::pair { 60, 60 }, { 61, 61 }, { 62, 62 }, { 63, 63 }, { 59, 123 } })
+    {
+        const auto events = playNotes (*p, { n });
+        ASSERT_EQ (events.size(), 2u) << n;
+        EXPECT_EQ (events[0].message().getPitchWheelValue(), 8192) << n;
+        EXPECT_EQ (events[1].message().getNoteNumber(), key) << n;
+    }
+    master.deregisterMaster();
 }
 
 TEST (HostMtsFollow, MasterThatDiesIsNoLongerFollowed)
@@ -242,6 +274,43 @@ TEST (HostMtsMaster, RefusalIsRepeatedOnlyByTheRebuildThatReplacedIt)
     p->setVoices (2);
     ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 2; }));
     EXPECT_EQ (p->status, TestPluginFormat::describe (TestInstrumentKind::stereo).name + utf8 ("  ·  2 copies"));
+}
+
+
+TEST (HostMtsMaster, ScalesOfHugeDegreesNeverPublishNonFiniteOrZeroFrequencies)
+{
+    MtsStandIn standIn;
+    DremHostProcessor p;
+    ASSERT_TRUE (p.switchMtsMaster (true));
+    juce::TemporaryFile tmp (".scl");
+
+    const char* scales[] = { "x\n2\n1.e300\n2/1\n", "x\n1\n1e300/1\n", "x\n2\n-1.e300\n2/1\n", "x\n2\n1/1e-300\n1e-300\n" };
+
+    for (const char* text : scales)
+    {
+        // Whether such a scale loads or is refused, nothing broken is played or published.
+        ASSERT_TRUE (tmp.getFile().replaceWithText (text));
+        p.setMakam (3);
+        p.loadScl (tmp.getFile());
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const auto published = standIn.publishedFrequencies();
+            for (size_t key = 0; key < 128; ++key)
+            {
+                ASSERT_TRUE (std::isfinite (p.keyOffsets[key]) && std::abs (p.keyOffsets[key]) <= 6400.0)
+                    << text << " key " << key;
+                ASSERT_TRUE (std::isfinite (published[key]) && published[key] > 0.0) << text << " key " << key;
+            }
+
+            // The same scale from a saved state.
+            juce::ValueTree t ("DremHost");
+            t.setProperty ("scl", text, nullptr);
+            t.setProperty ("mts", true, nullptr);
+            juce::MemoryBlock b;
+            juce::AudioProcessor::copyXmlToBinary (*t.createXml(), b);
+            p.setStateInformation (b.getData(), (int) b.getSize());
+        }
+    }
 }
 
 TEST (HostMtsMaster, MasterPublishesTheScalaNameAndRetunesOnChange)

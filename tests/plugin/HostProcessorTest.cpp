@@ -1,9 +1,10 @@
-#include "ScalaKeys.h"
 #include "ProcessorFixture.h"
+#include "SclFile.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace proctest;
 using ::testing::ElementsAre;
@@ -166,7 +167,7 @@ TEST_F (HostScl, InvalidOrMissingOrOversizedFileChangesNothing)
     const auto before = p.keyOffsets;
 
     juce::String huge ("! big.scl\nbig\n1\n");
-    huge += juce::String::repeatedString (" ", (int) DremHostProcessor::maxSclBytes);
+    huge += juce::String::repeatedString (" ", (int) sclFileLimit);
     huge += "\n1200.0\n";
 
     const juce::File files[] = { write ("bad.scl", "not a scale"), dir.getChildFile ("missing.scl"), write ("big.scl", huge) };
@@ -187,6 +188,58 @@ TEST_F (HostScl, InvalidOrMissingOrOversizedFileChangesNothing)
     EXPECT_EQ (p.status, utf8 (".scl okunamadı: bad.scl"));
 }
 
+TEST_F (HostScl, FifoIsRefusedAtOnce)
+{
+    const auto fifo = dir.getChildFile ("pipe.scl");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    DremHostProcessor p;
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (p.loadScl (fifo));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    EXPECT_EQ (p.status, "Could not read .scl: pipe.scl");
+    EXPECT_EQ (p.makamIndex, 0);
+}
+
+TEST_F (HostScl, ByteOrderMarksAndUtf16AreDecodedAsTheProgramDoes)
+{
+    const juce::String text = juce::String::fromUTF8 ("! Çargah.scl\nÇargah\n2\n350.0\n2/1\n");
+    auto bytes = [] (std::initializer_list<int> mark, const juce::MemoryBlock& body)
+    {
+        juce::MemoryBlock b;
+        for (int c : mark)
+            b.append (&c, 1);
+        b.append (body.getData(), body.getSize());
+        return b;
+    };
+    auto utf16 = [&] (bool bigEndian)
+    {
+        juce::MemoryOutputStream out;
+        for (auto c : text) // every character here is in the basic plane
+            bigEndian ? out.writeShortBigEndian ((short) c) : out.writeShort ((short) c);
+        return out.getMemoryBlock();
+    };
+    const juce::MemoryBlock utf8Body (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    const std::pair<const char*, juce::MemoryBlock> files[] = {
+        { "utf8-bom.scl", bytes ({ 0xef, 0xbb, 0xbf }, utf8Body) },
+        { "utf16-le.scl", bytes ({ 0xff, 0xfe }, utf16 (false)) },
+        { "utf16-be.scl", bytes ({ 0xfe, 0xff }, utf16 (true)) },
+    };
+
+    for (const auto& [name, data] : files)
+    {
+        const auto f = dir.getChildFile (name);
+        ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+
+        DremHostProcessor p;
+        ASSERT_TRUE (p.loadScl (f)) << name;
+        EXPECT_EQ (p.sclText, text) << name;
+        EXPECT_EQ (p.makamIndex, -1);
+        EXPECT_NEAR (p.keyOffsets[61], 250.0, 1e-9) << name;
+    }
+}
+
 //==============================================================================
 // Synth choice and copies.
 
@@ -203,6 +256,36 @@ TEST (HostSynth, EffectIsRefusedWithItsName)
     p->turkish = true;
     p->loadSynth (fx);
     EXPECT_EQ (p->status, fx.name + utf8 (" bir enstrüman değil"));
+}
+
+TEST (HostSynth, ThisPlugInIsNeverLoadedAsItsOwnSynth)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (loadAndWait (*p));
+    auto* playing = p->engine.newestSet();
+    const int gen = p->generation;
+
+    // Either id is enough for JUCE to find the class, whatever the name says.
+    auto self = describeThisPlugIn();
+    auto byNewId = self, byOldId = self, renamed = self;
+    byNewId.deprecatedUid = 0;
+    byOldId.uniqueId = 0;
+    renamed.name = "Some Synth";
+
+    for (const auto& d : { self, byNewId, byOldId, renamed })
+    {
+        p->turkish = false;
+        p->loadSynth (d);
+        EXPECT_EQ (p->status, "Brisqualen Host cannot host itself") << d.name;
+        p->turkish = true;
+        p->loadSynth (d);
+        EXPECT_EQ (p->status, utf8 ("Brisqualen Host kendi içinde çalıştırılamaz")) << d.name;
+
+        ASSERT_TRUE (p->synthDescription.has_value());
+        EXPECT_TRUE (p->synthDescription->isDuplicateOf (TestPluginFormat::describe (TestInstrumentKind::stereo)));
+        EXPECT_EQ (p->generation, gen);
+        EXPECT_EQ (p->engine.newestSet(), playing);
+    }
 }
 
 TEST (HostSynth, LoadingShowsProgressThenInstallsTheCopies)
@@ -353,5 +436,94 @@ TEST (HostPluginList, ChangesAreWrittenToPluginsXml)
     DremHostProcessor again;
     ASSERT_EQ (again.knownPluginList.getNumTypes(), 1);
     EXPECT_EQ (again.knownPluginList.getTypes()[0].name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+    file.deleteFile();
+}
+
+TEST (HostPluginList, DamagedListStartsEmptyAndStaysOnDiskUntilTheListChanges)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    juce::KnownPluginList good;
+    good.addType (TestPluginFormat::describe (TestInstrumentKind::mono));
+    const auto goodText = good.createXml()->toString();
+
+    const juce::String damaged[] = {
+        "<KNOWNPLUGINS>" + juce::String::repeatedString ("<a>", 100000),
+        "not a list",
+        goodText.substring (0, goodText.length() / 2),
+        goodText + juce::String::repeatedString (" ", (int) DremHostProcessor::pluginListLimit),
+    };
+
+    for (const auto& text : damaged)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        {
+            DremHostProcessor p;
+            EXPECT_EQ (p.knownPluginList.getNumTypes(), 0);
+            pumpFor (30);
+            EXPECT_EQ (file.loadFileAsString(), text) << "kept while the list is unchanged";
+
+            p.knownPluginList.addType (TestPluginFormat::describe (TestInstrumentKind::stereo));
+            ASSERT_TRUE (pumpUntil ([&] { return file.loadFileAsString() != text; }));
+        }
+        DremHostProcessor again;
+        EXPECT_EQ (again.knownPluginList.getNumTypes(), 1);
+    }
+    file.deleteFile();
+}
+
+TEST (HostPluginList, FifoListStartsEmptyAtOnce)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    file.deleteFile();
+    ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto started = juce::Time::getMillisecondCounter();
+    {
+        DremHostProcessor p;
+        EXPECT_EQ (p.knownPluginList.getNumTypes(), 0);
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    file.deleteFile();
+}
+
+/** A test format whose one file holds this plug-in beside a test synth. */
+struct FormatListingThisPlugIn : TestPluginFormat
+{
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String&) override
+    {
+        results.add (new juce::PluginDescription (describeThisPlugIn()));
+        results.add (new juce::PluginDescription (describe (TestInstrumentKind::stereo)));
+    }
+};
+
+TEST (HostPluginList, ThisPlugInIsNeverListed)
+{
+    const auto stereo = TestPluginFormat::describe (TestInstrumentKind::stereo);
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    {
+        // A list written by a version that did not leave itself out.
+        juce::KnownPluginList old;
+        old.addType (describeThisPlugIn());
+        old.addType (stereo);
+        ASSERT_TRUE (old.createXml()->writeTo (file));
+    }
+
+    DremHostProcessor p;
+    ASSERT_EQ (p.knownPluginList.getNumTypes(), 1);
+    EXPECT_TRUE (p.knownPluginList.getTypes()[0].isDuplicateOf (stereo));
+
+    // A scan that finds it beside another plug-in lists only the other one.
+    p.knownPluginList.clear();
+    FormatListingThisPlugIn format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    p.knownPluginList.scanAndAddFile ("bundle", false, found, format);
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_TRUE (found[0]->isDuplicateOf (stereo));
+    ASSERT_EQ (p.knownPluginList.getNumTypes(), 1);
+    EXPECT_TRUE (p.knownPluginList.getTypes()[0].isDuplicateOf (stereo));
+    EXPECT_TRUE (p.knownPluginList.getBlacklistedFiles().isEmpty());
+
+    pumpFor (20);
+    file.deleteFile();
 }
 }

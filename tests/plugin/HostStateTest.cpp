@@ -240,31 +240,167 @@ TEST (HostState, HostileSynthStateCountsAsEmpty)
     }
 }
 
-TEST (HostState, StateNamingNoSynthClearsTheChoiceButKeepsThePlayingCopies)
+TEST (HostState, StateNamingNoUsableSynthKeepsTheChosenSynthAndItsCopies)
 {
     const juce::XmlElement states[] = {
-        stateWith ({ { "makam", 2 } }),
-        stateWith ({ { "makam", 2 }, { "synth", "<not a description" } }),
-        stateWith ({ { "makam", 2 }, { "synth", "<?xml version=\"1.0\"?><OTHER/>" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", "<not a description" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", "<?xml version=\"1.0\"?><OTHER/>" } }),
+        stateWith ({ { "makam", 2 }, { "voices", 2 }, { "synth", describeThisPlugIn().createXml()->toString() } }),
+        stateWith ({ { "makam", 2 }, { "voices", 3 } }),
     };
 
     for (const auto& s : states)
     {
+        const int n = s.getIntAttribute ("voices");
         auto p = makeProcessor();
+        p->setVoices (2);
         ASSERT_TRUE (loadAndWait (*p));
+        copyOf (*p, 0).level = 0.3f;
         auto* playing = p->engine.newestSet();
         const int gen = p->generation;
 
         restore (*p, frame (s));
-        EXPECT_FALSE (p->synthDescription.has_value());
-        EXPECT_EQ (p->makamIndex, 2);
-        EXPECT_EQ (p->generation, gen);
-        EXPECT_EQ (p->engine.newestSet(), playing);
+        EXPECT_EQ (p->makamIndex, 2) << "the rest of the state applies";
+        ASSERT_TRUE (p->synthDescription.has_value());
+        if (n == 2)
+        {
+            EXPECT_EQ (p->generation, gen);
+            EXPECT_EQ (p->engine.newestSet(), playing);
+        }
+        else
+        {
+            // Another number of voices rebuilds the chosen synth's copies, as setVoices does.
+            ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == n; }));
+            EXPECT_EQ (copyOf (*p, n - 1).level, 0.3f);
+        }
 
-        auto xml = savedXml (*p);
-        EXPECT_FALSE (xml->hasAttribute ("synth"));
-        EXPECT_FALSE (xml->hasAttribute ("synthState")) << "no sound without its synth";
+        // What plays is what is saved: a reload plays the same synth with the same sound.
+        auto q = makeProcessor();
+        restore (*q, saveState (*p));
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*q) == n; })) << s.toString();
+        EXPECT_EQ (copyOf (*q, n - 1).kind, TestInstrumentKind::stereo);
+        EXPECT_EQ (copyOf (*q, n - 1).level, 0.3f);
+        EXPECT_EQ (q->keyOffsets, p->keyOffsets);
     }
+}
+
+TEST (HostState, ScaleThatDoesNotParseIsRefusedAndTheTuningInForceIsSaved)
+{
+    juce::TemporaryFile tmp;
+    const auto seven = tmp.getFile().getSiblingFile ("Seven.scl");
+    seven.replaceWithText ("! Seven.scl\nseven\n7\n150.0\n300.0\n500.0\n700.0\n850.0\n1000.0\n2/1\n");
+
+    for (bool fromScala : { false, true })
+    {
+        DremHostProcessor p;
+        if (fromScala)
+            ASSERT_TRUE (p.loadScl (seven));
+        else
+            p.setMakam (4);
+        const auto source = std::make_tuple (p.makamIndex, p.sclName, p.sclText);
+
+        restore (p, frame (stateWith ({ { "scl", "! broken\nbroken\ntwelve\n" }, { "sclName", "broken" }, { "makam", 9 }, { "tonic", 5 } })));
+        EXPECT_EQ (std::make_tuple (p.makamIndex, p.sclName, p.sclText), source) << fromScala;
+        EXPECT_EQ (p.tonic, 5) << "the rest of the state applies";
+        EXPECT_EQ (p.status, "Could not read .scl: broken");
+
+        DremHostProcessor q;
+        restore (q, saveState (p));
+        EXPECT_EQ (q.keyOffsets, p.keyOffsets) << fromScala;
+        EXPECT_EQ (engineTable (p), p.keyOffsets);
+        EXPECT_EQ (std::make_tuple (q.makamIndex, q.sclName, q.sclText), source);
+    }
+
+    DremHostProcessor t;
+    t.turkish = true;
+    restore (t, frame (stateWith ({ { "scl", "x" }, { "sclName", "bozuk" }, { "lang", "tr" } })));
+    EXPECT_EQ (t.status, utf8 (".scl okunamadı: bozuk"));
+    seven.deleteFile();
+}
+
+/** A block in the state's framing with any length field and any bytes as its text. */
+juce::MemoryBlock framed (juce::uint32 length, const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) length);
+    out.write (bytes.data(), bytes.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+std::string bytesOf (const juce::String& s) { return s.toStdString(); }
+
+TEST (HostState, HostileStatesKeepWhatPlaysAndSaveItAgain)
+{
+    auto p = makeProcessor();
+    p->setVoices (3);
+    p->setMakam (6);
+    p->setTonic (2);
+    ASSERT_TRUE (loadAndWait (*p));
+    copyOf (*p, 0).level = 0.3f;
+    p->syncCopies();
+    const auto goodBlock = saveState (*p);
+    const auto good = savedXml (*p);
+    const auto tuning = p->keyOffsets;
+
+    const auto with = [&] (const char* attribute, const juce::String& value)
+    {
+        auto x = *good;
+        x.setAttribute (attribute, value);
+        return frame (x);
+    };
+    auto noSynth = *good;
+    noSynth.removeAttribute ("synth");
+    noSynth.removeAttribute ("synthState");
+    const auto deep = juce::String::repeatedString ("<a>", 30000);
+
+    // Only "bad scl" names a usable synth: its copies are built again, with the same sound.
+    struct Case { const char* name; juce::MemoryBlock block; bool keepsTheCopies = true; };
+    const Case cases[] = {
+        { "deep nesting", framed ((juce::uint32) (10 + deep.length()), bytesOf ("<DremHost>" + deep)) },
+        { "deep nesting, closed", framed (0x7fffffffu, bytesOf ("<DremHost makam=\"1\">" + deep + juce::String::repeatedString ("</a>", 30000) + "</DremHost>")) },
+        { "deep synth text", with ("synth", deep) },
+        { "deep synth description", with ("synth", "<PLUGIN name=\"x\">" + deep) },
+        { "self-naming synth", with ("synth", describeThisPlugIn().createXml()->toString()) },
+        { "bad scl", with ("scl", "! broken.scl\nbroken\ntwelve\n"), false },
+        { "no synth", frame (noSynth) },
+        { "truncated framing", juce::MemoryBlock (goodBlock.getData(), goodBlock.getSize() / 2) },
+        { "truncated tag", framed (0x7fffffffu, "<DremHost makam=") },
+        { "negative length", framed (0x80000000u, bytesOf (good->toString())) },
+        { "invalid UTF-8", framed (16, "<DV\xfa") },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* playing = p->engine.newestSet();
+        restore (*p, c.block);
+        ASSERT_TRUE (pumpUntil ([&] { return ! p->status.startsWith (utf8 ("Loading… ")); })) << c.name;
+        if (juce::String (c.name) == "self-naming synth")
+            EXPECT_EQ (p->status, "Brisqualen Host cannot host itself");
+
+        EXPECT_EQ (saveState (*p), goodBlock) << c.name;
+        if (c.keepsTheCopies)
+            EXPECT_EQ (p->engine.newestSet(), playing) << c.name;
+        EXPECT_EQ (p->keyOffsets, tuning) << c.name;
+        EXPECT_EQ (engineTable (*p), tuning) << c.name;
+        ASSERT_EQ (numCopies (*p), 3) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (copyOf (*p, i).level, 0.3f) << c.name;
+    }
+}
+
+TEST (HostState, DeepSynthStateIsNeverHandedToTheCopies)
+{
+    // JUCE's VST3 hosting reads a copy's state as XML, by recursion: a deep one counts as none.
+    const auto deep = framed (0x7fffffffu, bytesOf ("<VST3PluginState>" + juce::String::repeatedString ("<a>", 30000)));
+    auto p = makeProcessor();
+    restore (*p, frame (stateWith ({ { "voices", 2 }, { "synth", descriptionXml (TestInstrumentKind::stereo) },
+                                     { "synthState", deep.toBase64Encoding() } })));
+    ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 2; }));
+    EXPECT_EQ (copyOf (*p, 1).level, TestInstrument().level);
+    EXPECT_EQ (savedXml (*p)->getStringAttribute ("synthState"), soundOf (TestInstrument().level, 2.0));
 }
 
 TEST (HostState, RestoredEffectIsRefusedLikeAChosenOne)

@@ -82,6 +82,25 @@ inline bool loadAndWait (DremHostProcessor& p, TestInstrumentKind kind = TestIns
 
 inline juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
 
+/** Brisqualen Host as JUCE's VST3 scan describes it on Linux: the two ids are JUCE's hashes
+    of its component class id (0xABCDEF01, 0x9182FAEB, "Dwop", "GyRu").
+*/
+inline juce::PluginDescription describeThisPlugIn()
+{
+    juce::PluginDescription d;
+    d.name = d.descriptiveName = "Brisqualen Host";
+    d.manufacturerName = "Varnoth Audio";
+    d.pluginFormatName = "VST3";
+    d.category = "Instrument|Synth";
+    d.version = "1.0.0";
+    d.fileOrIdentifier = "/usr/lib/vst3/Brisqualen Host.vst3";
+    d.isInstrument = true;
+    d.numOutputChannels = 2;
+    d.uniqueId = (int) 0xe057e28fu;
+    d.deprecatedUid = (int) 0x93431ebfu;
+    return d;
+}
+
 inline KeyOffsets makamOffsets (int makam, int tonic)
 {
     KeyOffsets k {};
