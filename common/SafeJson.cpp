@@ -1,5 +1,6 @@
 #include "SafeJson.h"
 
+#include "TextCursor.h"
 #include "platform/CNumbers.h"
 
 #include <cmath>
@@ -10,35 +11,10 @@
 
 namespace
 {
-// One reader over the text; it never steps past the terminating zero.
-class JsonReader
+class JsonReader : public TextCursor
 {
 public:
-    explicit JsonReader (juce::String::CharPointerType text) : p (text) {}
-
-    juce::juce_wchar peek() const { return *p; }
-    bool atEnd() const { return p.isEmpty(); }
-
-    juce::juce_wchar next()
-    {
-        if (p.isEmpty())
-            return 0;
-        return p.getAndAdvance();
-    }
-
-    bool nextIs (juce::juce_wchar c)
-    {
-        if (p.isEmpty() || *p != c)
-            return false;
-        ++p;
-        return true;
-    }
-
-    void skipBlanks()
-    {
-        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-    }
+    using TextCursor::TextCursor;
 
     bool literal (const char* rest)
     {
@@ -217,9 +193,6 @@ public:
             out = (int) value;
         return true;
     }
-
-private:
-    juce::String::CharPointerType p;
 };
 
 // One open array or object.

@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include "OutsideText.h"
+#include "TextCursor.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -25,27 +26,10 @@ bool isNameBody (juce::juce_wchar c)
         || (c >= 0x300 && c <= 0x36f) || (c >= 0x203f && c <= 0x2040);
 }
 
-class XmlReader
+class XmlReader : public TextCursor
 {
 public:
-    explicit XmlReader (juce::String::CharPointerType text) : p (text) {}
-
-    juce::juce_wchar peek() const { return *p; }
-
-    juce::juce_wchar next()
-    {
-        if (p.isEmpty())
-            return 0;
-        return p.getAndAdvance();
-    }
-
-    bool nextIs (juce::juce_wchar c)
-    {
-        if (p.isEmpty() || *p != c)
-            return false;
-        ++p;
-        return true;
-    }
+    using TextCursor::TextCursor;
 
     // True when the text continues with ascii here; nothing is consumed.
     bool startsWith (const char* ascii, bool ignoreCase = false) const
@@ -71,12 +55,6 @@ public:
     void skip (int count)
     {
         while (count-- > 0 && ! p.isEmpty())
-            ++p;
-    }
-
-    void skipBlanks()
-    {
-        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
             ++p;
     }
 
@@ -197,10 +175,6 @@ public:
             }
         }
     }
-
-    bool atEnd() const { return p.isEmpty(); }
-
-    juce::String::CharPointerType p;
 };
 
 struct OpenElement
@@ -365,10 +339,10 @@ private:
         if (in.startsWith ("<![CDATA["))
         {
             in.skip (9);
-            const auto start = in.p;
+            const auto start = in.position();
             if (! in.skipPast ("]]>"))
                 return false;
-            auto end = in.p;
+            auto end = in.position();
             end -= 3;
             stack.back().children.emplace_back (juce::XmlElement::createTextElement (juce::String (start, end)));
             return true;
