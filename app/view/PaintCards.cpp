@@ -8,6 +8,7 @@
 
 #include <Brand.h>
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 #include <cmath>
 
@@ -374,7 +375,7 @@ void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
         const auto Q = s.kararSquares[(size_t) i].toFloat();
         const float w = mx >= 0.0f ? juce::jmax (0.0f, 1.0f - std::abs (mx - Q.getCentreX()) / q)
                                    : (i == karar ? 1.0f : 0.0f);
-        const auto colour = (isBlackKey (i) ? palette::faint : palette::muted)
+        const auto colour = (octaveKeys::isBlack (i) ? palette::faint : palette::muted)
                                 .interpolatedWith (palette::text, s.kararHover[(size_t) i])
                                 .interpolatedWith (palette::bg, w)
                                 .withMultipliedAlpha (dim);

@@ -9,14 +9,12 @@
 
 #include <Brand.h>
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 #include <cmath>
 
 namespace
 {
-    constexpr int whitePcs[] = { 0, 2, 4, 5, 7, 9, 11 };
-    constexpr int blackPcs[] = { 1, 3, 6, 8, 10 };
-
     float easeInOutCubic (float p)
     {
         p = juce::jlimit (0.0f, 1.0f, p);
@@ -100,7 +98,7 @@ namespace
 
         const auto& t = *s.tuning;
         const auto R = s.keyRects[(size_t) pc];
-        const bool black = isBlackKey (pc);
+        const bool black = octaveKeys::isBlack (pc);
         const float h = oct == t.octave ? s.keyHover[(size_t) pc] : 0.0f;
         const float gl = s.glow[(size_t) k];
         const double v = s.shownCents[(size_t) k];
@@ -319,10 +317,10 @@ void paintGauges (juce::Graphics& g, const ViewPaintState& s, int oct, float dx,
 
     g.addTransform (juce::AffineTransform::translation (dx, 0.0f));
 
-    for (int pc : whitePcs)
+    for (int pc : octaveKeys::whites)
         paintKey (g, s, oct, pc);
 
-    for (int pc : blackPcs)
+    for (int pc : octaveKeys::blacks)
         paintKey (g, s, oct, pc);
 
     if (layered)
@@ -399,7 +397,7 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
             const int pc = r.key - first;
             const float sp = juce::jlimit (0.0f, 1.0f, (float) ((s.animClock - r.startTime) / 0.45));
             const auto R = s.keyRects[(size_t) pc];
-            const bool black = isBlackKey (pc);
+            const bool black = octaveKeys::isBlack (pc);
             const float radius = easeOutCubic (sp) * 0.6f * R.getWidth() + 6.0f;
             const juce::Point<float> c (R.getCentreX(), R.getBottom() - (black ? 20.0f : 44.0f));
 

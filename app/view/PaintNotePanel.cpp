@@ -7,6 +7,7 @@
 #include "ViewFormat.h"
 
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 #include <cmath>
 
@@ -36,7 +37,7 @@ void paintNotePanel (juce::Graphics& g, const ViewPaintState& s)
     painttext::draw (g, base, { x0, y0, cw, nh }, juce::Justification::centredLeft);
     float x = x0 + textWidth (nameFont, base) + 2.0f;
 
-    if (isBlackKey (pc))
+    if (octaveKeys::isBlack (pc))
     {
         g.setFont (makeFont (20.0f, Medium));
         painttext::draw (g, juce::String::fromUTF8 ("♯"), { x, y0 - 5.0f, 22.0f, nh }, juce::Justification::centredLeft);
