@@ -25,17 +25,14 @@ void DremView::resized()
         backgroundCache = renderViewBackground (getWidth(), getHeight());
 
     // The markers jump to the new places instead of sliding there.
-    underlineX = cardMarkerX = kararMarkerX = -1.0f;
-    underlineVelocity = cardMarkerVelocity = kararMarkerVelocity = 0.0f;
-    cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), cardScrollTarget);
-    cardScroll = cardScrollTarget;
+    anim.layoutChanged (maxCardScroll());
     markForAnimation();
 }
 
 //==============================================================================
 std::vector<CardItem> DremView::cardItems() const
 {
-    return ::cardItems (currentTab, tuning.source, presets.size());
+    return ::cardItems (anim.currentTab, tuning.source, presets.size());
 }
 
 int DremView::selectedCardIndex() const
@@ -45,12 +42,12 @@ int DremView::selectedCardIndex() const
 
 CardRowGeometry DremView::cardRow() const
 {
-    return { layout.cardRow, cardScroll, (int) cardItems().size() };
+    return { layout.cardRow, anim.cardScroll, (int) cardItems().size() };
 }
 
 void DremView::keepSelectedCardVisible()
 {
-    cardScrollTarget = scrollToShowCard (cardScrollTarget, selectedCardIndex(), layout.cardRow.getWidth(), maxCardScroll());
+    anim.cardScrollTarget = scrollToShowCard (anim.cardScrollTarget, selectedCardIndex(), layout.cardRow.getWidth(), maxCardScroll());
     markForAnimation();
 }
 

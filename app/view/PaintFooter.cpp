@@ -10,11 +10,11 @@
 
 void paintFooter (juce::Graphics& g, const ViewPaintState& s, PaintedRects& painted)
 {
-    const auto F = s.footerArea.toFloat();
+    const auto F = s.layout.footerArea.toFloat();
     const float x0 = F.getX() + 20.0f, y = F.getY() + 10.0f;
     const float w = juce::jmax (F.getWidth() - 40.0f, 0.0f), h = juce::jmax (F.getHeight() - 20.0f, 0.0f);
     const float cy = y + h / 2.0f;
-    const auto C = s.inputBoxBounds.toFloat();
+    const auto C = s.layout.inputBoxBounds.toFloat();
     const auto& st = s.engine;
 
     g.setColour (palette::lineFaint);
@@ -48,10 +48,10 @@ void paintFooter (juce::Graphics& g, const ViewPaintState& s, PaintedRects& pain
     seg[1] = { seg[2].getX() - widths[1], cy - 12.0f, widths[1], 24.0f };
     seg[0] = { seg[1].getX() - widths[0], cy - 12.0f, widths[0], 24.0f };
 
-    const bool thumbPlaced = s.segmentThumbX >= 0.0f;
-    const float thumbWidth = juce::jmax (s.segmentThumbWidth, 0.0f);
+    const bool thumbPlaced = s.anim.segmentThumbX >= 0.0f;
+    const float thumbWidth = juce::jmax (s.anim.segmentThumbWidth, 0.0f);
     paintPanel (g, s, seg[0].getUnion (seg[1]).getUnion (seg[2]),
-                thumbPlaced ? juce::Rectangle<float> (s.segmentThumbX, cy - 12.0f, thumbWidth, 24.0f) : juce::Rectangle<float>());
+                thumbPlaced ? juce::Rectangle<float> (s.anim.segmentThumbX, cy - 12.0f, thumbWidth, 24.0f) : juce::Rectangle<float>());
     painted.mtsBadgeRect = {};
 
     g.setFont (font);
@@ -59,7 +59,7 @@ void paintFooter (juce::Graphics& g, const ViewPaintState& s, PaintedRects& pain
     for (int i = 0; i < 3; ++i)
     {
         const auto& S = seg[(size_t) i];
-        const float weight = thumbPlaced ? overlapWeight (s.segmentThumbX, thumbWidth, S) : 0.0f;
+        const float weight = thumbPlaced ? overlapWeight (s.anim.segmentThumbX, thumbWidth, S) : 0.0f;
         g.setColour ((s.hovered (S) ? palette::text : palette::faint).interpolatedWith (palette::text, weight));
 
         if (i != 1 || ! badge)

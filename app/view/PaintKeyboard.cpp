@@ -96,12 +96,12 @@ namespace
         if (k < 0 || k > 127)
             return;
 
-        const auto& t = *s.tuning;
-        const auto R = s.keyRects[(size_t) pc];
+        const auto& t = s.tuning;
+        const auto R = s.keyRect (pc);
         const bool black = octaveKeys::isBlack (pc);
-        const float h = oct == t.octave ? s.keyHover[(size_t) pc] : 0.0f;
-        const float gl = s.glow[(size_t) k];
-        const double v = s.shownCents[(size_t) k];
+        const float h = oct == t.octave ? s.anim.keyHover[(size_t) pc] : 0.0f;
+        const float gl = s.anim.glow[(size_t) k];
+        const double v = s.anim.shownCents[(size_t) k];
         const double offset = t.keyOffsets[(size_t) k];
         const bool edited = std::abs (offset) > 0.005;
         const bool tonic = ! s.isScala() && pc == t.karar;
@@ -203,7 +203,7 @@ namespace
 
     void paintOutsideHeld (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> W)
     {
-        const int first = 12 * (s.tuning->octave + 1);
+        const int first = 12 * (s.tuning.octave + 1);
         int below = 0, above = 0;
 
         for (int k = 0; k < 128; ++k)
@@ -216,7 +216,7 @@ namespace
                 ++above;
         }
 
-        const float pulse = 0.7f + 0.3f * (float) std::sin (5.0 * s.animClock);
+        const float pulse = 0.7f + 0.3f * (float) std::sin (5.0 * s.anim.animClock);
 
         for (int side = 0; side < 2; ++side)
         {
@@ -254,7 +254,7 @@ namespace
     /** Every value the keys of the shown octave are drawn from, as bytes to compare. */
     juce::MemoryBlock keyInputs (const ViewPaintState& s, juce::Rectangle<int> area)
     {
-        const auto& t = *s.tuning;
+        const auto& t = s.tuning;
         juce::MemoryOutputStream out;
         out.writeInt (area.getX()); out.writeInt (area.getY()); out.writeInt (area.getWidth()); out.writeInt (area.getHeight());
         out.writeInt (t.octave); out.writeInt (t.selectedNote); out.writeInt (t.karar);
@@ -262,8 +262,9 @@ namespace
         out.writeDouble (t.stepSize());
         out.writeString (s.language);
 
-        for (const auto& r : s.keyRects)
+        for (int pc = 0; pc < 12; ++pc)
         {
+            const auto r = s.keyRect (pc);
             out.writeFloat (r.getX()); out.writeFloat (r.getY()); out.writeFloat (r.getWidth()); out.writeFloat (r.getHeight());
         }
 
@@ -272,9 +273,9 @@ namespace
         for (int pc = 0; pc < 12; ++pc)
         {
             const int k = juce::jlimit (0, 127, first + pc);
-            out.writeFloat (s.keyHover[(size_t) pc]);
-            out.writeFloat (s.glow[(size_t) k]);
-            out.writeFloat (s.shownCents[(size_t) k]);
+            out.writeFloat (s.anim.keyHover[(size_t) pc]);
+            out.writeFloat (s.anim.glow[(size_t) k]);
+            out.writeFloat (s.anim.shownCents[(size_t) k]);
             out.writeDouble (t.keyOffsets[(size_t) k]);
         }
 
@@ -286,7 +287,7 @@ namespace
     {
         if (s.cache == nullptr)
         {
-            paintGauges (g, s, s.tuning->octave, 0.0f, 1.0f);
+            paintGauges (g, s, s.tuning.octave, 0.0f, 1.0f);
             return;
         }
 
@@ -298,7 +299,7 @@ namespace
             cache.keyLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
             juce::Graphics lg (cache.keyLayer);
             lg.setOrigin (-area.getPosition());
-            paintGauges (lg, s, s.tuning->octave, 0.0f, 1.0f);
+            paintGauges (lg, s, s.tuning.octave, 0.0f, 1.0f);
             cache.keyLayerInputs = std::move (inputs);
         }
 
@@ -329,11 +330,11 @@ void paintGauges (juce::Graphics& g, const ViewPaintState& s, int oct, float dx,
 
 void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 {
-    const auto& t = *s.tuning;
-    const auto K = s.keyboardArea.toFloat();
-    const auto Hd = s.keyboardHeader;
-    const auto& Bd = s.octaveDownBounds;
-    const auto& Bu = s.octaveUpBounds;
+    const auto& t = s.tuning;
+    const auto K = s.layout.keyboardArea.toFloat();
+    const auto Hd = s.layout.keyboardHeader;
+    const auto& Bd = s.layout.octaveDownBounds;
+    const auto& Bu = s.layout.octaveUpBounds;
 
     g.setColour (palette::text);
     g.setFont (makeFont (14.0f, Medium));
@@ -356,8 +357,8 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 
     {
         juce::Graphics::ScopedSaveState saved (g);
-        const float p = s.octaveProgress;
-        const int q = s.previousOctave;
+        const float p = s.anim.octaveProgress;
+        const int q = s.anim.previousOctave;
         const bool sliding = p < 1.0f && q != t.octave;
 
         // Keys at rest, their shadows and ripples stay clear of the well's rounded corners,
@@ -389,14 +390,14 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 
         const int first = 12 * (t.octave + 1);
 
-        for (const auto& r : s.ripples)
+        for (const auto& r : s.anim.ripples)
         {
             if (r.key < first || r.key > first + 11)
                 continue;
 
             const int pc = r.key - first;
-            const float sp = juce::jlimit (0.0f, 1.0f, (float) ((s.animClock - r.startTime) / 0.45));
-            const auto R = s.keyRects[(size_t) pc];
+            const float sp = juce::jlimit (0.0f, 1.0f, (float) ((s.anim.animClock - r.startTime) / 0.45));
+            const auto R = s.keyRect (pc);
             const bool black = octaveKeys::isBlack (pc);
             const float radius = easeOutCubic (sp) * 0.6f * R.getWidth() + 6.0f;
             const juce::Point<float> c (R.getCentreX(), R.getBottom() - (black ? 20.0f : 44.0f));

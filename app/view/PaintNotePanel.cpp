@@ -13,8 +13,8 @@
 
 void paintNotePanel (juce::Graphics& g, const ViewPaintState& s)
 {
-    const auto& t = *s.tuning;
-    const auto P = s.notePanel.toFloat();
+    const auto& t = s.tuning;
+    const auto P = s.layout.notePanel.toFloat();
     const int n = juce::jlimit (0, 127, t.selectedNote);
     const int pc = n % 12;
     const double off = t.keyOffsets[(size_t) n];
@@ -88,14 +88,14 @@ void paintNotePanel (juce::Graphics& g, const ViewPaintState& s)
         }
     }
 
-    const float xm = cx + juce::jlimit (-1.0f, 1.0f, (float) (s.shownCents[(size_t) n] / (3.0 * step))) * half;
+    const float xm = cx + juce::jlimit (-1.0f, 1.0f, (float) (s.anim.shownCents[(size_t) n] / (3.0 * step))) * half;
     g.setColour (edited ? palette::accent : palette::muted);
     g.fillRoundedRectangle (xm - 1.0f, yb - 13.0f, 2.0f, 16.0f, 1.0f);
     juce::Path tri;
     tri.addTriangle (xm - 4.0f, yb - 17.0f, xm + 4.0f, yb - 17.0f, xm, yb - 12.0f);
     g.fillPath (tri);
 
-    const auto& E = s.centsEditorBounds;
+    const auto& E = s.layout.centsEditorBounds;
     g.setColour (palette::muted);
     g.setFont (makeFont (12.0f, Regular));
     g.drawText (s.text ("cents"), juce::Rectangle<int> (E.getRight() + 8, E.getY(), 40, E.getHeight()),
