@@ -89,6 +89,138 @@ namespace
         }
     }
 
+    /** What one key shows, whichever colour it is. */
+    struct KeyFace
+    {
+        int key = 0, pc = 0;
+        juce::Rectangle<float> R;
+        float hover = 0.0f, glow = 0.0f;
+        double shown = 0.0, offset = 0.0, step = 0.0;
+        bool edited = false, tonic = false, selected = false;
+        juce::String label;   // the rounded cents
+    };
+
+    KeyFace keyFaceOf (const ViewPaintState& s, int oct, int pc, int k)
+    {
+        const auto& t = s.tuning;
+        KeyFace f;
+        f.key = k;
+        f.pc = pc;
+        f.R = s.keyRect (pc);
+        f.hover = oct == t.octave ? s.anim.keyHover[(size_t) pc] : 0.0f;
+        f.glow = s.anim.glow[(size_t) k];
+        f.shown = s.anim.shownCents[(size_t) k];
+        f.offset = t.keyOffsets[(size_t) k];
+        f.step = t.stepSize();
+        f.edited = std::abs (f.offset) > 0.005;
+        f.tonic = ! s.isScala() && pc == t.karar;
+        f.selected = k == t.selectedNote;
+        f.label = roundedCentsLabel (f.shown, f.offset);
+        return f;
+    }
+
+    void paintSelectionOutline (juce::Graphics& g, const KeyFace& f, float corner, juce::Colour colour)
+    {
+        if (! f.selected)
+            return;
+
+        g.setColour (colour);
+        g.strokePath (keyShape (f.R.reduced (1.5f), corner - 1.0f), juce::PathStrokeType (1.5f));
+    }
+
+    /** A white key: its body lit by hover and glow, the gauge in its upper part and, from the
+        bottom up, the cents, the octave's note name and the note's name with the tonic dot. */
+    void paintWhiteKey (juce::Graphics& g, const KeyFace& f, const juce::String& language)
+    {
+        const auto& R = f.R;
+        const float h = f.hover, gl = f.glow, corner = 6.0f;
+        const auto body = keyShape (R, corner);
+
+        const auto top = palette::keyWhite.brighter (0.03f * h).interpolatedWith (palette::keyWhiteShade, 0.5f * gl);
+        const auto bottom = palette::keyWhiteShade.brighter (0.03f * h).darker (0.06f * gl);
+        g.setGradientFill (juce::ColourGradient::vertical (top, R.getY(), bottom, R.getBottom()));
+        g.fillPath (body);
+
+        if (gl > 0.0f)
+        {
+            g.setGradientFill (juce::ColourGradient::vertical (palette::accent.withAlpha (0.0f), R.getY() + 0.35f * R.getHeight(),
+                                                               palette::accent.withAlpha (0.28f * gl), R.getBottom()));
+            g.fillPath (body);
+        }
+
+        paintSelectionOutline (g, f, corner, palette::accentLo);
+        paintKeyGauge (g, { R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f }, f.shown, f.step, false);
+
+        float rowBottom = R.getBottom() - 10.0f;
+        float remaining = juce::jmax (R.getHeight() - 10.0f, 0.0f);
+
+        auto nextRow = [&] (float size)
+        {
+            const float rh = juce::jmin (remaining, size);
+            remaining -= rh;
+            rowBottom -= rh;
+            return juce::Rectangle<float> (R.getX(), rowBottom, R.getWidth(), rh);
+        };
+
+        const auto centsRow = nextRow (18.0f);
+        g.setFont (makeFont (11.5f, Mono));
+        g.setColour (f.edited ? palette::accentLo : palette::hint);
+        painttext::draw (g, f.label + juce::String::fromUTF8 ("¢"), centsRow, juce::Justification::centred);
+
+        const auto sciRow = nextRow (15.0f);
+        g.setFont (makeFont (11.0f, Regular));
+        g.setColour (palette::hint);
+        painttext::draw (g, noteNameWithOctave (f.key), sciRow, juce::Justification::centred);
+
+        const auto nameRow = nextRow (24.0f);
+        g.setFont (makeFont (16.0f, SemiBold));
+        g.setColour (palette::inset);
+        painttext::draw (g, noteName (f.pc, language), nameRow, juce::Justification::centred);
+
+        if (f.tonic)
+        {
+            g.setColour (palette::accentLo);
+            g.fillEllipse (R.getCentreX() - 2.5f, nameRow.getY() - 8.5f, 5.0f, 5.0f);
+        }
+    }
+
+    /** A black key: its shadow and body lit by hover and glow, the gauge over most of its
+        height, the cents at the bottom and the tonic dot above them. */
+    void paintBlackKey (juce::Graphics& g, const ViewPaintState& s, const KeyFace& f)
+    {
+        const auto& R = f.R;
+        const float h = f.hover, gl = f.glow, corner = 4.0f;
+        const auto body = keyShape (R, corner);
+
+        paintSmallShadow (g, s, body, 3);
+        g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack.brighter (0.15f * gl + 0.2f * h), R.getY(),
+                                                           palette::keyBlackShade.brighter (0.2f * h), R.getBottom()));
+        g.fillPath (body);
+
+        if (gl > 0.0f)
+        {
+            g.setColour (palette::accent.withAlpha (0.22f * gl));
+            g.fillPath (body);
+        }
+
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.fillRoundedRectangle (R.getX() + 2.0f, R.getBottom() - 7.0f, R.getWidth() - 4.0f, 4.0f, 2.0f);
+
+        paintSelectionOutline (g, f, corner, palette::accent);
+        paintKeyGauge (g, { R.getX(), R.getY() + 12.0f, R.getWidth(), R.getHeight() - 52.0f }, f.shown, f.step, true);
+
+        const float rh = juce::jmin (juce::jmax (R.getHeight() - 10.0f, 0.0f), 16.0f);
+        g.setFont (makeFont (11.0f, Mono));
+        g.setColour (f.edited ? palette::accentHi : palette::muted);
+        painttext::draw (g, f.label, { R.getX(), R.getBottom() - 10.0f - rh, R.getWidth(), rh }, juce::Justification::centred);
+
+        if (f.tonic)
+        {
+            g.setColour (palette::accent);
+            g.fillEllipse (R.getCentreX() - 2.5f, R.getBottom() - 34.0f, 5.0f, 5.0f);
+        }
+    }
+
     void paintKey (juce::Graphics& g, const ViewPaintState& s, int oct, int pc)
     {
         const int k = 12 * (oct + 1) + pc;
@@ -96,109 +228,12 @@ namespace
         if (k < 0 || k > 127)
             return;
 
-        const auto& t = s.tuning;
-        const auto R = s.keyRect (pc);
-        const bool black = octaveKeys::isBlack (pc);
-        const float h = oct == t.octave ? s.anim.keyHover[(size_t) pc] : 0.0f;
-        const float gl = s.anim.glow[(size_t) k];
-        const double v = s.anim.shownCents[(size_t) k];
-        const double offset = t.keyOffsets[(size_t) k];
-        const bool edited = std::abs (offset) > 0.005;
-        const bool tonic = ! s.isScala() && pc == t.karar;
-        const float corner = black ? 4.0f : 6.0f;
-        const auto body = keyShape (R, corner);
+        const auto face = keyFaceOf (s, oct, pc, k);
 
-        if (! black)
-        {
-            const auto top = palette::keyWhite.brighter (0.03f * h).interpolatedWith (palette::keyWhiteShade, 0.5f * gl);
-            const auto bottom = palette::keyWhiteShade.brighter (0.03f * h).darker (0.06f * gl);
-            g.setGradientFill (juce::ColourGradient::vertical (top, R.getY(), bottom, R.getBottom()));
-            g.fillPath (body);
-
-            if (gl > 0.0f)
-            {
-                g.setGradientFill (juce::ColourGradient::vertical (palette::accent.withAlpha (0.0f), R.getY() + 0.35f * R.getHeight(),
-                                                                   palette::accent.withAlpha (0.28f * gl), R.getBottom()));
-                g.fillPath (body);
-            }
-        }
+        if (octaveKeys::isBlack (pc))
+            paintBlackKey (g, s, face);
         else
-        {
-            paintSmallShadow (g, s, body, 3);
-            g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack.brighter (0.15f * gl + 0.2f * h), R.getY(),
-                                                               palette::keyBlackShade.brighter (0.2f * h), R.getBottom()));
-            g.fillPath (body);
-
-            if (gl > 0.0f)
-            {
-                g.setColour (palette::accent.withAlpha (0.22f * gl));
-                g.fillPath (body);
-            }
-
-            g.setColour (juce::Colours::white.withAlpha (0.07f));
-            g.fillRoundedRectangle (R.getX() + 2.0f, R.getBottom() - 7.0f, R.getWidth() - 4.0f, 4.0f, 2.0f);
-        }
-
-        if (k == t.selectedNote)
-        {
-            g.setColour (black ? palette::accent : palette::accentLo);
-            g.strokePath (keyShape (R.reduced (1.5f), corner - 1.0f), juce::PathStrokeType (1.5f));
-        }
-
-        const double step = t.stepSize();
-        const auto label = roundedCentsLabel (v, offset);
-
-        if (! black)
-        {
-            paintKeyGauge (g, { R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f }, v, step, false);
-
-            float bottom = R.getBottom() - 10.0f;
-            float remaining = juce::jmax (R.getHeight() - 10.0f, 0.0f);
-
-            auto nextRow = [&] (float size)
-            {
-                const float rh = juce::jmin (remaining, size);
-                remaining -= rh;
-                bottom -= rh;
-                return juce::Rectangle<float> (R.getX(), bottom, R.getWidth(), rh);
-            };
-
-            const auto centsRow = nextRow (18.0f);
-            g.setFont (makeFont (11.5f, Mono));
-            g.setColour (edited ? palette::accentLo : palette::hint);
-            painttext::draw (g, label + juce::String::fromUTF8 ("¢"), centsRow, juce::Justification::centred);
-
-            const auto sciRow = nextRow (15.0f);
-            g.setFont (makeFont (11.0f, Regular));
-            g.setColour (palette::hint);
-            painttext::draw (g, noteNameWithOctave (k), sciRow, juce::Justification::centred);
-
-            const auto nameRow = nextRow (24.0f);
-            g.setFont (makeFont (16.0f, SemiBold));
-            g.setColour (palette::inset);
-            painttext::draw (g, noteName (pc, s.language), nameRow, juce::Justification::centred);
-
-            if (tonic)
-            {
-                g.setColour (palette::accentLo);
-                g.fillEllipse (R.getCentreX() - 2.5f, nameRow.getY() - 8.5f, 5.0f, 5.0f);
-            }
-        }
-        else
-        {
-            paintKeyGauge (g, { R.getX(), R.getY() + 12.0f, R.getWidth(), R.getHeight() - 52.0f }, v, step, true);
-
-            const float rh = juce::jmin (juce::jmax (R.getHeight() - 10.0f, 0.0f), 16.0f);
-            g.setFont (makeFont (11.0f, Mono));
-            g.setColour (edited ? palette::accentHi : palette::muted);
-            painttext::draw (g, label, { R.getX(), R.getBottom() - 10.0f - rh, R.getWidth(), rh }, juce::Justification::centred);
-
-            if (tonic)
-            {
-                g.setColour (palette::accent);
-                g.fillEllipse (R.getCentreX() - 2.5f, R.getBottom() - 34.0f, 5.0f, 5.0f);
-            }
-        }
+            paintWhiteKey (g, face, s.language);
     }
 
     void paintOutsideHeld (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> W)
