@@ -273,19 +273,8 @@ namespace
             return;
         }
 
-        auto& cache = *s.cache;
-        auto inputs = cardInputs (s, faces, sel, area);
-
-        if (! cache.cardLayer.isValid() || inputs != cache.cardLayerInputs)
-        {
-            cache.cardLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-            juce::Graphics lg (cache.cardLayer);
-            lg.setOrigin (-area.getPosition());
-            drawCards (lg, s, faces, sel);
-            cache.cardLayerInputs = std::move (inputs);
-        }
-
-        painttext::blit (g, cache.cardLayer, area.getX(), area.getY());
+        paintLayer (g, s.cache->cardLayer, area, cardInputs (s, faces, sel, area),
+                    [&] (juce::Graphics& lg) { drawCards (lg, s, faces, sel); });
     }
 
     void paintScrollArrow (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> A, bool left)

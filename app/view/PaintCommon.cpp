@@ -122,6 +122,21 @@ void paintSmallShadow (juce::Graphics& g, const ViewPaintState& s, const juce::P
     painttext::blit (g, found->image, corner.x - reach, corner.y - reach);
 }
 
+void paintLayer (juce::Graphics& g, PaintCache::Layer& layer, juce::Rectangle<int> area, juce::MemoryBlock inputs,
+                 const std::function<void (juce::Graphics&)>& draw)
+{
+    if (! layer.image.isValid() || inputs != layer.inputs)
+    {
+        layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+        juce::Graphics lg (layer.image);
+        lg.setOrigin (-area.getPosition());
+        draw (lg);
+        layer.inputs = std::move (inputs);
+    }
+
+    painttext::blit (g, layer.image, area.getX(), area.getY());
+}
+
 void paintChevron (juce::Graphics& g, juce::Point<float> c, bool pointsLeft, juce::Colour colour)
 {
     const float d = pointsLeft ? 2.5f : -2.5f;

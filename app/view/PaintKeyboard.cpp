@@ -326,19 +326,8 @@ namespace
             return;
         }
 
-        auto& cache = *s.cache;
-        auto inputs = keyInputs (s, area);
-
-        if (! cache.keyLayer.isValid() || inputs != cache.keyLayerInputs)
-        {
-            cache.keyLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-            juce::Graphics lg (cache.keyLayer);
-            lg.setOrigin (-area.getPosition());
-            paintGauges (lg, s, s.tuning.octave, 0.0f, 1.0f);
-            cache.keyLayerInputs = std::move (inputs);
-        }
-
-        painttext::blit (g, cache.keyLayer, area.getX(), area.getY());
+        paintLayer (g, s.cache->keyLayer, area, keyInputs (s, area),
+                    [&s] (juce::Graphics& lg) { paintGauges (lg, s, s.tuning.octave, 0.0f, 1.0f); });
     }
 }
 

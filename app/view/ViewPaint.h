@@ -112,10 +112,14 @@ struct PaintCache
     };
     std::vector<Shadow> smallShadows;
 
-    juce::Image keyLayer;             // the shown octave's keys at rest, over a clear ground
-    juce::MemoryBlock keyLayerInputs; // everything those keys were drawn from
-    juce::Image cardLayer;            // the visible cards, while no tab change fades them
-    juce::MemoryBlock cardLayerInputs;
+    /** A picture over a clear ground, drawn again only when what it shows changed. */
+    struct Layer
+    {
+        juce::Image image;
+        juce::MemoryBlock inputs;     // everything the image was drawn from
+    };
+    Layer keyLayer;                   // the shown octave's keys at rest
+    Layer cardLayer;                  // the visible cards, while no tab change fades them
 };
 
 //==============================================================================
@@ -160,6 +164,10 @@ void paintPanel (juce::Graphics&, const ViewPaintState&, juce::Rectangle<float> 
 /** drawSmallShadow of shape, from the state's cache when it has one: shapes of one kind
     (shapeTag) and size share one blurred image, placed to the whole pixel. */
 void paintSmallShadow (juce::Graphics&, const ViewPaintState&, const juce::Path& shape, int shapeTag);
+/** Blits layer at area's corner, first drawing it again with draw (in view coordinates)
+    when inputs differ from those it was drawn from. */
+void paintLayer (juce::Graphics&, PaintCache::Layer&, juce::Rectangle<int> area, juce::MemoryBlock inputs,
+                 const std::function<void (juce::Graphics&)>& draw);
 /** A chevron of stroke 1.6 around centre, pointing left or right. */
 void paintChevron (juce::Graphics&, juce::Point<float> centre, bool pointsLeft, juce::Colour);
 /** How much of r a thumb spanning tx .. tx + tw covers, 0..1. */
