@@ -17,7 +17,7 @@
 // (every rectangle) and ViewAnimation (every value that moves). Painting (ViewPaint.h) reads
 // the layout and the animation as they stand.
 //
-// @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
+// @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText, ViewLayout, ViewAnimation
 
 #include "AppMenu.h"
 #include "CardRow.h"
@@ -155,7 +155,6 @@ public:
     juce::Rectangle<float> keyRect (int pitchClass) const { return ::keyRect (layout, pitchClass); }
     int keyAtPoint (juce::Point<float> p) const           { return ::keyAtPoint (layout, p, tuning.octave); }
     std::vector<CardItem> cardItems() const;
-    int selectedCardIndex() const;
     juce::Rectangle<float> cardRect (int i) const         { return cardRow().cardRect (i); }
     juce::Rectangle<float> deleteCrossRect (int i) const  { return cardRow().deleteCrossRect (i); }
     int cardAtPoint (juce::Point<float> p) const          { return cardRow().cardAtPoint (p, painted); }

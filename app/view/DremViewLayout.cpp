@@ -35,11 +35,6 @@ std::vector<CardItem> DremView::cardItems() const
     return ::cardItems (anim.currentTab, tuning.source, presets.size());
 }
 
-int DremView::selectedCardIndex() const
-{
-    return ::selectedCardIndex (cardItems(), tuning.source, presets);
-}
-
 CardRowGeometry DremView::cardRow() const
 {
     return { layout.cardRow, anim.cardScroll, (int) cardItems().size() };
@@ -47,7 +42,8 @@ CardRowGeometry DremView::cardRow() const
 
 void DremView::keepSelectedCardVisible()
 {
-    anim.cardScrollTarget = scrollToShowCard (anim.cardScrollTarget, selectedCardIndex(), layout.cardRow.getWidth(), maxCardScroll());
+    const int selected = selectedCardIndex (cardItems(), tuning.source, presets);
+    anim.cardScrollTarget = scrollToShowCard (anim.cardScrollTarget, selected, layout.cardRow.getWidth(), maxCardScroll());
     markForAnimation();
 }
 
