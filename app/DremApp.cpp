@@ -1,7 +1,7 @@
 #include "DremApp.h"
 
 #include "CommandLine.h"
-#include "DremView.h"
+#include "NativeView.h"
 #include "LaunchOptions.h"
 #include "LoopMidi.h"
 #include "SelfTest.h"

@@ -10,19 +10,11 @@
 
 namespace
 {
-    class BenchView : public DremView
-    {
-    public:
-        using DremView::DremView;
-        using DremView::tickAnimation;
-        using DremView::pressScreenKey;
-    };
-
     // The real view with its child controls, as the window paints it.
     void paintFrame (benchmark::State& bench)
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        BenchView view ([] (const juce::var&) {});
+        DremView view ([] (const juce::var&) {});
         view.setSize (820, 520);
 
         double t = 100.0;
@@ -58,8 +50,8 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         painttest::Scene scene;
         auto& s = scene.state;
-        s.heldCount[62] = 1;
-        s.glow[62] = 1.0f;
+        scene.heldCount[62] = 1;
+        scene.anim.glow[62] = 1.0f;
         juce::Image image (juce::Image::RGB, s.width, s.height, true, juce::SoftwareImageType());
 
         for (auto _ : bench)

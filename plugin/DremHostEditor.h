@@ -79,11 +79,6 @@ public:
         explicit Keys (DremHostProcessor&);
         void paint (juce::Graphics&) override;
 
-        /** The white-key slot of a pitch class, -1 for a black one. */
-        static constexpr std::array<int, 12> whiteKeyIndex { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
-        /** The white key left of a black pitch class, -1 for a white one. */
-        static constexpr std::array<int, 12> blackKeyLeft { -1, 0, -1, 1, -1, -1, 3, -1, 4, -1, 5, -1 };
-
         /** A cents offset as the key shows it: rounded, "0", "+14" or "−22" (U+2212). */
         static juce::String centsLabel (double cents);
 

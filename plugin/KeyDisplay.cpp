@@ -2,6 +2,8 @@
 #include "DremHostEditor.h"
 #include "DremHostProcessor.h"
 
+#include <OctaveKeys.h>
+
 #include <cmath>
 
 DremHostEditor::Keys::Keys (DremHostProcessor& p) : processor (p)
@@ -23,18 +25,18 @@ void DremHostEditor::Keys::paint (juce::Graphics& g)
     const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     const float kw = w / 7.0f, bw = 0.62f * kw, bh = 0.58f * h;
 
-    for (int p : { 0, 2, 4, 5, 7, 9, 11 })
+    for (int p : octaveKeys::whites)
     {
-        const int i = whiteKeyIndex[(size_t) p];
+        const int i = octaveKeys::whiteSlot[(size_t) p];
         const juce::Rectangle<float> k (x + (float) i * kw + 2.0f, y, juce::jmax (0.0f, kw - 4.0f), h);
         g.setGradientFill (juce::ColourGradient::vertical (palette::keyWhite, y, palette::keyWhiteShade, y + h));
         g.fillRoundedRectangle (k, 8.0f);
         drawKeyLabel (g, k, p, false);
     }
 
-    for (int p : { 1, 3, 6, 8, 10 })
+    for (int p : octaveKeys::blacks)
     {
-        const int j = blackKeyLeft[(size_t) p];
+        const int j = octaveKeys::blackLeftSlot[(size_t) p];
         const juce::Rectangle<float> k (x + (float) (j + 1) * kw - bw / 2.0f, y, bw, bh);
         g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack, y, palette::keyBlackShade, y + bh));
         g.fillRoundedRectangle (k, 6.0f);

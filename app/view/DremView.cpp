@@ -21,8 +21,7 @@ DremView::DremView (Sender sendToEngineIn)
     retranslate();
     applyTuning();
 
-    for (int i = 0; i < 128; ++i)
-        shownCents[i] = (float) tuning.keyOffsets[(size_t) i];
+    anim.showCents (tuning.keyOffsets);
 
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<DremView> (this)]
     {
@@ -139,7 +138,7 @@ void DremView::timerCallback()
     {
         const double t = animNow();
 
-        if (t - lastTickTime > animation::timerFallbackAfter)
+        if (t - anim.lastTickTime > animation::timerFallbackAfter)
             tickAnimation (t);
     }
 
@@ -224,8 +223,7 @@ void DremView::updateOctaveButtons()
 
 void DremView::octaveChanged (int oldOctave)
 {
-    previousOctave = oldOctave;
-    octaveProgress = 0.0f;
+    anim.slideOctaveFrom (oldOctave);
     updateOctaveButtons();
 }
 
@@ -270,16 +268,13 @@ void DremView::selectTab (int t)
     if (t >= 2)
         rebuildMyPresets();
 
-    if (t == currentTab)
+    if (t == anim.currentTab)
         return;
 
-    currentTab = t;
-    tabChangeProgress = 0.0f;
-    cardScroll = cardScrollTarget = 0.0f;
-    cardMarkerX = -1.0f;
+    anim.showTab (t);
     hoverCard = -1;
     keepSelectedCardVisible();
-    cardScroll = cardScrollTarget;
+    anim.cardScroll = anim.cardScrollTarget;
     repaint();
 }
 
@@ -320,8 +315,7 @@ void DremView::applyUiState (const juce::var& state)
         language = *restored.language;
 
     rebuildMyPresets();
-    previousOctave = tuning.octave;
-    octaveProgress = 1.0f;
+    anim.showOctave (tuning.octave);
 
     if (restored.allOctaves)
         allOctavesToggle.setToggleState (*restored.allOctaves, juce::dontSendNotification);
@@ -329,8 +323,7 @@ void DremView::applyUiState (const juce::var& state)
     updateOctaveButtons();
     retranslate();
 
-    for (int i = 0; i < 128; ++i)
-        shownCents[i] = (float) tuning.keyOffsets[(size_t) i];
+    anim.showCents (tuning.keyOffsets);
 
     const auto kind = tuning.source.kind;
     selectTab (kind == TuningSource::Kind::makam ? (isArabicMakam (tuning.source.makamIndex) ? 1 : 0) : 2);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The program's main view and its binding to the engine.
+// The program's main view.
 //
-//     auto view = std::make_unique<NativeView> (engine);   // bound both ways
-//     mainWindow.setContentOwned (view.release(), true);
+//     DremView view ([&] (const juce::var& m) { engine.handleUi (m); });
+//     engine.uiCallback = [&] (const juce::var& m) { view.handleEngineMessage (m); };
 //
 // DremView shows and edits the tuning and talks to the engine only through UiMessage
 // objects: it sends them through the callback it is given and receives them in
@@ -13,10 +13,11 @@
 //
 // The logic lives in plain classes beside it: TuningModel (the tuning and its edits),
 // UiStateCodec (the saved state), SendScheduler (when tuning and state go out), UiText (the
-// English/Turkish texts) and UiMessages (the engine's status); every message is built and
-// read by UiProtocol.
+// English/Turkish texts), UiMessages (the engine's status), ViewLayout (every rectangle) and
+// ViewAnimation (every value that moves); every message is built and read by UiProtocol.
+// Painting (ViewPaint.h) reads the layout and the animation as they stand.
 //
-// @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText
+// @see NativeView, TuningModel, UiStateCodec, SendScheduler, UiText, ViewLayout, ViewAnimation
 
 #include "AppMenu.h"
 #include "CardRow.h"
@@ -28,11 +29,13 @@
 #include "UiMessages.h"
 #include "UiStateCodec.h"
 #include "UiText.h"
+#include "ViewAnimation.h"
 #include "ViewLayout.h"
 #include "ViewPaint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,8 +123,8 @@ public:
     bool isEngineReady() const noexcept                  { return scheduler.isReady(); }
     bool isAllOctaves() const                            { return allOctavesToggle.getToggleState(); }
     const juce::String& getStatusText() const noexcept   { return statusText; }
-    int getCurrentTab() const noexcept                   { return currentTab; }
-    int getHeldCount (int key) const                     { return heldCount[juce::jlimit (0, 127, key)]; }
+    int getCurrentTab() const noexcept                   { return anim.currentTab; }
+    int getHeldCount (int key) const                     { return heldCount[(size_t) juce::jlimit (0, 127, key)]; }
 
     //==============================================================================
     /** Everything under the child controls. */
@@ -152,7 +155,6 @@ public:
     juce::Rectangle<float> keyRect (int pitchClass) const { return ::keyRect (layout, pitchClass); }
     int keyAtPoint (juce::Point<float> p) const           { return ::keyAtPoint (layout, p, tuning.octave); }
     std::vector<CardItem> cardItems() const;
-    int selectedCardIndex() const;
     juce::Rectangle<float> cardRect (int i) const         { return cardRow().cardRect (i); }
     juce::Rectangle<float> deleteCrossRect (int i) const  { return cardRow().deleteCrossRect (i); }
     int cardAtPoint (juce::Point<float> p) const          { return cardRow().cardAtPoint (p, painted); }
@@ -192,8 +194,24 @@ public:
     void chooseOutputMode (const juce::String& mode);
 
     juce::String getTooltip() override;
+    /** The tip getTooltip gives for the mouse at p (view coordinates). */
+    juce::String tooltipAt (juce::Point<float> p);
+    /** The app menu as showAppMenu opens it. */
+    juce::PopupMenu buildAppMenu();
 
-protected:
+    //==============================================================================
+    /** A screen key goes down (fromEngine: a note of a MIDI input, nothing is sent back). */
+    void pressScreenKey (int key, int velocity, bool fromEngine);
+    /** A screen key goes up; a key that is not down is ignored. */
+    void releaseScreenKey (int key, bool fromEngine);
+
+    /** One animation step at clock time t in seconds; the display refresh and, when that
+        stalls, the timer call it. Repaints the view while something moves. */
+    void tickAnimation (double t);
+
+private:
+    friend class DremViewProbe;   // tests reach the state through it
+
     //==============================================================================
     // Controls and screen keys.
 
@@ -201,8 +219,6 @@ protected:
     void retranslate();
     void refreshEditControls();
     void rebuildInputList (const juce::String& wantedId);
-    void pressScreenKey (int key, int velocity, bool fromEngine);
-    void releaseScreenKey (int key, bool fromEngine);
     void rebuildMyPresets();
     void keepSelectedCardVisible();
     void installControlHandlers();
@@ -212,14 +228,9 @@ protected:
     void exportChosen (const juce::File& chosen);
     void writeExport (const juce::File& file);
 
-    /** The tip getTooltip gives for the mouse at p (view coordinates). */
-    juce::String tooltipAt (juce::Point<float> p);
-    /** The app menu as showAppMenu opens it. */
-    juce::PopupMenu buildAppMenu();
     CardRowGeometry cardRow() const;
     /** Sets dirty and starts the timer; nothing is sent. */
     void markForAnimation();
-    void tickAnimation (double t);
 
     //==============================================================================
     Sender sendToEngine;
@@ -232,15 +243,7 @@ protected:
     EngineStatus engineStatus;
     juce::var lastDevicesMessage;
     juce::StringArray inputIds;
-    int heldCount[128] {};
-    float glow[128] {};
-
-    struct Ripple
-    {
-        int key = 0;
-        double startTime = 0.0;
-    };
-    std::vector<Ripple> ripples;
+    std::array<int, 128> heldCount {};
     // The screen key each pointer holds (mouse, pen or finger, by its kind and mouse source
     // index), so that two pointers on the keys both get their note-off.
     std::map<int, int> mouseKeys;
@@ -248,22 +251,8 @@ protected:
     // The animation clock's source in seconds; tests drive a synthetic one.
     std::function<double()> animNow { [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
     juce::VBlankAttachment vblank;
-    double lastTickTime = 0.0, animClock = 0.0;
-    bool dirty = true;
-    float shownCents[128] {};
-
-    int currentTab = 0;
-    float underlineX = -1.0f, underlineVelocity = 0.0f, underlineWidth = 0.0f;
-    float cardMarkerX = -1.0f, cardMarkerVelocity = 0.0f, selectionFade = 0.0f;
-    float cardScroll = 0.0f, cardScrollTarget = 0.0f;
-    float tabChangeProgress = 1.0f;
-    float kararMarkerX = -1.0f, kararMarkerVelocity = 0.0f;
-    float pillThumbX = -1.0f;
-    float segmentThumbX = -1.0f, segmentThumbWidth = 0.0f;
-    std::vector<float> cardHighlights;
-    float kararHover[12] {}, keyHover[12] {};
-    float octaveProgress = 1.0f;
-    int previousOctave = 4;
+    ViewAnimation anim;
+    bool dirty = true;         // something may still move or must be redrawn
 
     double statusTime = -10.0;
     juce::String statusText;
@@ -292,7 +281,6 @@ protected:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
-private:
     //==============================================================================
     void timerCallback() override;
     void sendReady();
@@ -307,25 +295,4 @@ private:
     void scheduleTimer()                       { if (! isTimerRunning()) startTimer (15); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremView)
-};
-
-//==============================================================================
-class Engine;
-
-/**
-    The DremView that the main window shows, bound to one Engine in both directions: the
-    view's sends go to Engine::handleUi, the engine's uiCallback comes to
-    handleEngineMessage. The destructor clears uiCallback first, so no engine message
-    reaches a dying view. Message thread only.
-*/
-class NativeView : public DremView
-{
-public:
-    explicit NativeView (Engine& engineToUse);
-    ~NativeView() override;
-
-private:
-    Engine& engine;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativeView)
 };

@@ -102,11 +102,10 @@ void DremView::rebuildInputList (const juce::String& wantedId)
 
 void DremView::pressScreenKey (int key, int velocity, bool fromEngine)
 {
-    ++heldCount[key];
+    ++heldCount[(size_t) key];
     dirty = true;
     scheduleTimer();
-    glow[key] = 1.0f;
-    ripples.push_back ({ key, animNow() });
+    anim.keyPressed (key, animNow());
 
     if (! fromEngine)
         sendToEngine (protocol::makeNoteOn (key, juce::jlimit (1, 127, velocity)));
@@ -116,10 +115,10 @@ void DremView::pressScreenKey (int key, int velocity, bool fromEngine)
 
 void DremView::releaseScreenKey (int key, bool fromEngine)
 {
-    if (heldCount[key] <= 0)
+    if (heldCount[(size_t) key] <= 0)
         return;
 
-    --heldCount[key];
+    --heldCount[(size_t) key];
     dirty = true;
     scheduleTimer();
 

@@ -21,7 +21,7 @@ void DremView::mouseDown (const juce::MouseEvent& e)
         grabKeyboardFocus();
 
     const auto items = cardItems();
-    const CardRowGeometry row { layout.cardRow, cardScroll, (int) items.size() };
+    const CardRowGeometry row { layout.cardRow, anim.cardScroll, (int) items.size() };
     const auto hit = clickTarget (layout, painted, row, tuning.octave, e.position);
 
     switch (hit.kind)
@@ -46,8 +46,8 @@ void DremView::mouseDown (const juce::MouseEvent& e)
         case ClickTarget::scrollRight:
         {
             const float step = arrowScrollStep (layout.cardRow.getWidth());
-            const float wanted = cardScrollTarget + (hit.kind == ClickTarget::scrollLeft ? -step : step);
-            cardScrollTarget = juce::jlimit (0.0f, row.maxScroll(), wanted);
+            const float wanted = anim.cardScrollTarget + (hit.kind == ClickTarget::scrollLeft ? -step : step);
+            anim.cardScrollTarget = juce::jlimit (0.0f, row.maxScroll(), wanted);
             markForAnimation();
             break;
         }
@@ -180,7 +180,7 @@ void DremView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 
     if (layout.cardRow.toFloat().contains (e.position) && maxScroll > 0.0f)
     {
-        cardScrollTarget = wheelScrollTarget (cardScrollTarget, wheel.deltaX, wheel.deltaY, maxScroll);
+        anim.cardScrollTarget = wheelScrollTarget (anim.cardScrollTarget, wheel.deltaX, wheel.deltaY, maxScroll);
         markForAnimation();
         return;
     }
@@ -197,7 +197,7 @@ juce::String DremView::getTooltip()
 juce::String DremView::tooltipAt (juce::Point<float> p)
 {
     const auto items = cardItems();
-    const CardRowGeometry row { layout.cardRow, cardScroll, (int) items.size() };
+    const CardRowGeometry row { layout.cardRow, anim.cardScroll, (int) items.size() };
     const auto tip = tipTarget (layout, painted, row, engineStatus.portStatus == "error", p);
 
     switch (tip.kind)

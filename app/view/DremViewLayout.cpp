@@ -25,32 +25,25 @@ void DremView::resized()
         backgroundCache = renderViewBackground (getWidth(), getHeight());
 
     // The markers jump to the new places instead of sliding there.
-    underlineX = cardMarkerX = kararMarkerX = -1.0f;
-    underlineVelocity = cardMarkerVelocity = kararMarkerVelocity = 0.0f;
-    cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), cardScrollTarget);
-    cardScroll = cardScrollTarget;
+    anim.layoutChanged (maxCardScroll());
     markForAnimation();
 }
 
 //==============================================================================
 std::vector<CardItem> DremView::cardItems() const
 {
-    return ::cardItems (currentTab, tuning.source, presets.size());
-}
-
-int DremView::selectedCardIndex() const
-{
-    return ::selectedCardIndex (cardItems(), tuning.source, presets);
+    return ::cardItems (anim.currentTab, tuning.source, presets.size());
 }
 
 CardRowGeometry DremView::cardRow() const
 {
-    return { layout.cardRow, cardScroll, (int) cardItems().size() };
+    return { layout.cardRow, anim.cardScroll, (int) cardItems().size() };
 }
 
 void DremView::keepSelectedCardVisible()
 {
-    cardScrollTarget = scrollToShowCard (cardScrollTarget, selectedCardIndex(), layout.cardRow.getWidth(), maxCardScroll());
+    const int selected = selectedCardIndex (cardItems(), tuning.source, presets);
+    anim.cardScrollTarget = scrollToShowCard (anim.cardScrollTarget, selected, layout.cardRow.getWidth(), maxCardScroll());
     markForAnimation();
 }
 

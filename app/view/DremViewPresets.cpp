@@ -79,7 +79,7 @@ void DremView::deletePreset (int index)
     const bool removed = removePresetFile (entry.file);
 
     rebuildMyPresets();
-    cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), cardScrollTarget);
+    anim.cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), anim.cardScrollTarget);
 
     // A file that is still there must not be reported as gone.
     setStatus (uiText (removed ? "presetDel" : "presetDelFail", entry.name), ! removed);

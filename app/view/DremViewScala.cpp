@@ -28,7 +28,7 @@ void DremView::loadScl (const juce::File& file)
     repaint();
 
     // selectTab rebuilds the list itself when it shows My presets.
-    if (currentTab != 2)
+    if (anim.currentTab != 2)
         selectTab (2);
     else
         rebuildMyPresets();

@@ -1,4 +1,4 @@
-#include "DremView.h"
+#include "NativeView.h"
 
 #include "Engine.h"
 

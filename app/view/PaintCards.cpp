@@ -8,6 +8,7 @@
 
 #include <Brand.h>
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 #include <cmath>
 
@@ -22,11 +23,11 @@ namespace
         bool deletable = false;          // a preset entry with a file
     };
 
-    CardFace faceOf (const ViewPaintState& s, const PaintCardItem& item)
+    CardFace faceOf (const ViewPaintState& s, const CardItem& item)
     {
         CardFace f;
 
-        if (item.kind == PaintCardItem::makam)
+        if (item.kind == CardItem::makam)
         {
             const auto& makams = builtInMakams();
 
@@ -38,16 +39,16 @@ namespace
                                        : familyLabel (item.index, s.language);
             f.cents = makams[(size_t) item.index].cents;
         }
-        else if (item.kind == PaintCardItem::scala)
+        else if (item.kind == CardItem::scala)
         {
-            const auto& src = s.tuning->source;
+            const auto& src = s.tuning.source;
             f.name = src.sclName;
             f.detail = s.text ("sclRoot", juce::String ((int) src.sclDegrees.size()));
             f.plainMarks = juce::jmin ((int) src.sclDegrees.size(), 12);
         }
-        else if (s.presets != nullptr && item.index >= 0 && item.index < (int) s.presets->size())
+        else if (item.index >= 0 && item.index < (int) s.presets.size())
         {
-            const auto& e = (*s.presets)[(size_t) item.index];
+            const auto& e = s.presets[(size_t) item.index];
             f.name = e.name;
             f.detail = e.base.isNotEmpty() ? e.base + separatorDot() + noteName (e.karar, s.language)
                                            : noteName (e.karar, s.language);
@@ -107,8 +108,8 @@ namespace
 
     void paintCard (juce::Graphics& g, const ViewPaintState& s, const CardFace& f, int j, float l)
     {
-        const auto R = s.cardRow.toFloat();
-        const float cx = cardGeometry::cardRect (s.cardRow, s.cardScroll, j).getX();
+        const auto R = s.layout.cardRow.toFloat();
+        const float cx = s.cardRowGeometry().cardRect (j).getX();
 
         const float avail = juce::jmax (R.getHeight() - 18.0f, 0.0f);
         const float gh = juce::jmin (avail, 12.0f);
@@ -132,7 +133,7 @@ namespace
         if (showDelete)
         {
             const juce::Point<float> c (cx + 121.0f, R.getY() + 15.0f);
-            const auto cross = cardGeometry::deleteCrossRect (s.cardRow, s.cardScroll, j);
+            const auto cross = s.cardRowGeometry().deleteCrossRect (j);
             const bool hot = s.mouseInside (cross);
 
             if (hot)
@@ -149,17 +150,19 @@ namespace
 
     bool cardVisible (const ViewPaintState& s, int j)
     {
-        const auto R = s.cardRow.toFloat();
-        const auto c = cardGeometry::cardRect (s.cardRow, s.cardScroll, j);
+        const auto R = s.layout.cardRow.toFloat();
+        const auto c = s.cardRowGeometry().cardRect (j);
         return c.getRight() > R.getX() - 8.0f && c.getX() < R.getRight() + 8.0f;
     }
 
     /** The cards inside the row's clip; faces[j] is set for the visible cards only. */
     void drawCards (juce::Graphics& g, const ViewPaintState& s, const std::vector<CardFace>& faces, int sel)
     {
-        const auto R = s.cardRow.toFloat();
-        const float scroll = s.cardScroll;
-        const float p = easeOutCubic (s.tabChangeProgress);
+        const auto R = s.layout.cardRow.toFloat();
+        const float scroll = s.anim.cardScroll;
+        const auto row = s.cardRowGeometry();
+        constexpr float w = CardRowGeometry::cardWidth;
+        const float p = easeOutCubic (s.anim.tabChangeProgress);
         const bool layered = p < 1.0f;
 
         if (layered)
@@ -192,19 +195,19 @@ namespace
             if (! cardVisible (s, j))
                 continue;
 
-            const float h = j < (int) s.cardHighlights.size() ? s.cardHighlights[(size_t) j] : 0.0f;
+            const float h = j < (int) s.anim.cardHighlights.size() ? s.anim.cardHighlights[(size_t) j] : 0.0f;
             g.setColour (palette::card.interpolatedWith (palette::cardHi, 0.7f * h));
-            g.fillRoundedRectangle (cardGeometry::cardRect (s.cardRow, scroll, j), 12.0f);
+            g.fillRoundedRectangle (row.cardRect (j), 12.0f);
         }
 
-        const float m = s.cardMarkerX, f = s.selectionFade;
+        const float m = s.anim.cardMarkerX, f = s.anim.selectionFade;
 
         if (m >= 0.0f && f > 0.001f)
         {
             g.setColour (palette::cardHi.withAlpha (f));
-            g.fillRoundedRectangle (R.getX() + m - scroll, R.getY(), 136.0f, R.getHeight(), 12.0f);
+            g.fillRoundedRectangle (R.getX() + m - scroll, R.getY(), w, R.getHeight(), 12.0f);
             g.setColour (palette::accent.withAlpha (0.7f * f));
-            g.drawRoundedRectangle (R.getX() + m - scroll + 0.5f, R.getY() + 0.5f, 135.0f, R.getHeight() - 1.0f, 12.0f, 1.0f);
+            g.drawRoundedRectangle (R.getX() + m - scroll + 0.5f, R.getY() + 0.5f, w - 1.0f, R.getHeight() - 1.0f, 12.0f, 1.0f);
         }
 
         for (int j = 0; j < n; ++j)
@@ -221,7 +224,7 @@ namespace
     {
         juce::MemoryOutputStream out;
         out.writeInt (area.getX()); out.writeInt (area.getY()); out.writeInt (area.getWidth()); out.writeInt (area.getHeight());
-        out.writeFloat (s.cardScroll); out.writeFloat (s.cardMarkerX); out.writeFloat (s.selectionFade);
+        out.writeFloat (s.anim.cardScroll); out.writeFloat (s.anim.cardMarkerX); out.writeFloat (s.anim.selectionFade);
         out.writeInt (sel); out.writeInt ((int) s.cards.size());
         out.writeString (s.text ("noPresets"));
 
@@ -233,11 +236,11 @@ namespace
             const auto& f = faces[(size_t) j];
             const bool deleteShown = f.deletable && j == s.hoverCard;
             out.writeInt (j);
-            out.writeFloat (j < (int) s.cardHighlights.size() ? s.cardHighlights[(size_t) j] : 0.0f);
+            out.writeFloat (j < (int) s.anim.cardHighlights.size() ? s.anim.cardHighlights[(size_t) j] : 0.0f);
             out.writeString (f.name); out.writeString (f.detail);
             out.writeInt (f.plainMarks);
             out.writeBool (deleteShown);
-            out.writeBool (deleteShown && s.mouseInside (cardGeometry::deleteCrossRect (s.cardRow, s.cardScroll, j)));
+            out.writeBool (deleteShown && s.mouseInside (s.cardRowGeometry().deleteCrossRect (j)));
 
             for (int k = 0; f.cents != nullptr && k < 12; ++k)
                 out.writeDouble (f.cents[k]);
@@ -248,7 +251,7 @@ namespace
 
     void paintCardRow (juce::Graphics& g, const ViewPaintState& s)
     {
-        const auto R = s.cardRow.toFloat();
+        const auto R = s.layout.cardRow.toFloat();
         const auto area = juce::Rectangle<float> (R.getX() - 4.0f, R.getY() - 8.0f, R.getWidth() + 8.0f, R.getHeight() + 16.0f)
                               .getSmallestIntegerContainer();
 
@@ -261,28 +264,17 @@ namespace
             if (cardVisible (s, j))
                 faces[(size_t) j] = faceOf (s, s.cards[(size_t) j]);
 
-        const int sel = selectedCardIndex (s);
+        const int sel = s.selectedCard();
 
         // While the row fades in after a tab change every frame differs: draw it directly.
-        if (s.cache == nullptr || s.tabChangeProgress < 1.0f)
+        if (s.cache == nullptr || s.anim.tabChangeProgress < 1.0f)
         {
             drawCards (g, s, faces, sel);
             return;
         }
 
-        auto& cache = *s.cache;
-        auto inputs = cardInputs (s, faces, sel, area);
-
-        if (! cache.cardLayer.isValid() || inputs != cache.cardLayerInputs)
-        {
-            cache.cardLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-            juce::Graphics lg (cache.cardLayer);
-            lg.setOrigin (-area.getPosition());
-            drawCards (lg, s, faces, sel);
-            cache.cardLayerInputs = std::move (inputs);
-        }
-
-        painttext::blit (g, cache.cardLayer, area.getX(), area.getY());
+        paintLayer (g, s.cache->cardLayer, area, cardInputs (s, faces, sel, area),
+                    [&] (juce::Graphics& lg) { drawCards (lg, s, faces, sel); });
     }
 
     void paintScrollArrow (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> A, bool left)
@@ -307,26 +299,26 @@ void paintTabsAndCards (juce::Graphics& g, const ViewPaintState& s, PaintedRects
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto& T = s.tabRects[(size_t) i];
-        const float w = s.underlineX >= 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f - std::abs (s.underlineX - T.getX()) / juce::jmax (T.getWidth(), 1.0f))
-                                             : (i == s.currentTab ? 1.0f : 0.0f);
+        const auto& T = s.layout.tabRects[(size_t) i];
+        const float w = s.anim.underlineX >= 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f - std::abs (s.anim.underlineX - T.getX()) / juce::jmax (T.getWidth(), 1.0f))
+                                             : (i == s.anim.currentTab ? 1.0f : 0.0f);
         g.setColour ((s.hovered (T) ? palette::text : palette::muted).interpolatedWith (palette::text, w));
         painttext::draw (g, s.text (tabKeys[i]), T, juce::Justification::centred);
     }
 
-    if (s.underlineX >= 0.0f)
+    if (s.anim.underlineX >= 0.0f)
     {
         g.setColour (palette::text);
-        g.fillRoundedRectangle (s.underlineX + 10.0f, s.tabRects[0].getBottom() - 2.0f, s.underlineWidth - 20.0f, 1.5f, 0.75f);
+        g.fillRoundedRectangle (s.anim.underlineX + 10.0f, s.layout.tabRects[0].getBottom() - 2.0f, s.anim.underlineWidth - 20.0f, 1.5f, 0.75f);
     }
 
     paintCardRow (g, s);
 
-    const auto R = s.cardRow.toFloat();
-    const float maxScroll = cardGeometry::maxScroll (s.cardRow, (int) s.cards.size());
-    painted.scrollLeftRect = s.cardScrollTarget > 0.5f ? juce::Rectangle<float> (R.getX() + 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
+    const auto R = s.layout.cardRow.toFloat();
+    const float maxScroll = s.cardRowGeometry().maxScroll();
+    painted.scrollLeftRect = s.anim.cardScrollTarget > 0.5f ? juce::Rectangle<float> (R.getX() + 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
                                                        : juce::Rectangle<float>();
-    painted.scrollRightRect = s.cardScrollTarget < maxScroll - 0.5f ? juce::Rectangle<float> (R.getRight() - 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
+    painted.scrollRightRect = s.anim.cardScrollTarget < maxScroll - 0.5f ? juce::Rectangle<float> (R.getRight() - 4.0f - 14.0f, R.getCentreY() - 14.0f, 28.0f, 28.0f)
                                                                     : juce::Rectangle<float>();
 
     if (! painted.scrollLeftRect.isEmpty())
@@ -339,10 +331,10 @@ void paintTabsAndCards (juce::Graphics& g, const ViewPaintState& s, PaintedRects
 //==============================================================================
 void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
 {
-    const auto K = s.kararRow.toFloat();
-    const float q = (float) s.kararSquares[0].getWidth();
+    const auto K = s.layout.kararRow.toFloat();
+    const float q = (float) s.layout.kararSquares[0].getWidth();
     const float dim = s.isScala() ? 0.4f : 1.0f;
-    const int karar = s.tuning->karar;
+    const int karar = s.tuning.karar;
 
     g.setColour (palette::muted);
     g.setFont (makeFont (12.0f, Medium));
@@ -350,16 +342,16 @@ void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
 
     for (int i = 0; i < 12; ++i)
     {
-        const float h = s.kararHover[(size_t) i];
+        const float h = s.anim.kararHover[(size_t) i];
 
         if (h > 0.001f)
         {
             g.setColour (juce::Colours::white.withAlpha (0.07f * h));
-            g.fillEllipse (s.kararSquares[(size_t) i].toFloat());
+            g.fillEllipse (s.layout.kararSquares[(size_t) i].toFloat());
         }
     }
 
-    const float mx = s.kararMarkerX;
+    const float mx = s.anim.kararMarkerX;
 
     if (mx >= 0.0f)
     {
@@ -371,11 +363,11 @@ void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
 
     for (int i = 0; i < 12; ++i)
     {
-        const auto Q = s.kararSquares[(size_t) i].toFloat();
+        const auto Q = s.layout.kararSquares[(size_t) i].toFloat();
         const float w = mx >= 0.0f ? juce::jmax (0.0f, 1.0f - std::abs (mx - Q.getCentreX()) / q)
                                    : (i == karar ? 1.0f : 0.0f);
-        const auto colour = (isBlackKey (i) ? palette::faint : palette::muted)
-                                .interpolatedWith (palette::text, s.kararHover[(size_t) i])
+        const auto colour = (octaveKeys::isBlack (i) ? palette::faint : palette::muted)
+                                .interpolatedWith (palette::text, s.anim.kararHover[(size_t) i])
                                 .interpolatedWith (palette::bg, w)
                                 .withMultipliedAlpha (dim);
         g.setColour (colour);
@@ -383,7 +375,7 @@ void paintKararRow (juce::Graphics& g, const ViewPaintState& s)
         painttext::draw (g, noteName (i, "en"), Q.translated (0.0f, 0.5f), juce::Justification::centred);
     }
 
-    const float x = (float) s.kararSquares[11].getRight() + 16.0f;
+    const float x = (float) s.layout.kararSquares[11].getRight() + 16.0f;
     g.setColour (palette::faint);
     g.setFont (makeFont (11.0f, Regular));
     painttext::fitted (g, s.text (s.isScala() ? "sclHint" : "kararHint"),

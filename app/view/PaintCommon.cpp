@@ -122,6 +122,21 @@ void paintSmallShadow (juce::Graphics& g, const ViewPaintState& s, const juce::P
     painttext::blit (g, found->image, corner.x - reach, corner.y - reach);
 }
 
+void paintLayer (juce::Graphics& g, PaintCache::Layer& layer, juce::Rectangle<int> area, juce::MemoryBlock inputs,
+                 const std::function<void (juce::Graphics&)>& draw)
+{
+    if (! layer.image.isValid() || inputs != layer.inputs)
+    {
+        layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+        juce::Graphics lg (layer.image);
+        lg.setOrigin (-area.getPosition());
+        draw (lg);
+        layer.inputs = std::move (inputs);
+    }
+
+    painttext::blit (g, layer.image, area.getX(), area.getY());
+}
+
 void paintChevron (juce::Graphics& g, juce::Point<float> c, bool pointsLeft, juce::Colour colour)
 {
     const float d = pointsLeft ? 2.5f : -2.5f;
@@ -150,46 +165,4 @@ float textWidth (const juce::Font& font, const juce::String& text)
     juce::GlyphArrangement ga;
     ga.addLineOfText (font, text, 0.0f, 0.0f);
     return ga.getBoundingBox (0, -1, true).getWidth();
-}
-
-//==============================================================================
-juce::Rectangle<float> cardGeometry::cardRect (juce::Rectangle<int> row, float scroll, int i)
-{
-    return { (float) row.getX() + pitch * (float) i - scroll, (float) row.getY(), width, (float) row.getHeight() };
-}
-
-juce::Rectangle<float> cardGeometry::deleteCrossRect (juce::Rectangle<int> row, float scroll, int i)
-{
-    return { cardRect (row, scroll, i).getX() + 111.0f, (float) row.getY() + 5.0f, 20.0f, 20.0f };
-}
-
-float cardGeometry::maxScroll (juce::Rectangle<int> row, int cardCount)
-{
-    return juce::jmax (0.0f, pitch * (float) cardCount - 8.0f - (float) row.getWidth());
-}
-
-int selectedCardIndex (const ViewPaintState& s)
-{
-    const auto& src = s.tuning->source;
-
-    for (size_t i = 0; i < s.cards.size(); ++i)
-    {
-        const auto& c = s.cards[i];
-
-        if (c.kind != (int) src.kind)
-            continue;
-
-        if (c.kind == PaintCardItem::scala)
-            return (int) i;
-
-        if (c.kind == PaintCardItem::makam && c.index == src.makamIndex)
-            return (int) i;
-
-        if (c.kind == PaintCardItem::preset && s.presets != nullptr
-            && c.index >= 0 && c.index < (int) s.presets->size()
-            && (*s.presets)[(size_t) c.index].file == src.presetFile)
-            return (int) i;
-    }
-
-    return -1;
 }

@@ -16,7 +16,7 @@ static juce::Font titleFont (float height)
 
 static void titleAndSubtitle (const ViewPaintState& s, juce::String& title, juce::String& subtitle)
 {
-    const auto& t = *s.tuning;
+    const auto& t = s.tuning;
     const auto& src = t.source;
 
     if (src.kind == TuningSource::Kind::scala)
@@ -39,7 +39,7 @@ static void titleAndSubtitle (const ViewPaintState& s, juce::String& title, juce
 
 void paintHeader (juce::Graphics& g, const ViewPaintState& s)
 {
-    const auto H = s.headerArea.toFloat();
+    const auto H = s.layout.headerArea.toFloat();
     const float cy = H.getCentreY();
 
     drawAppLogo (g, { H.getX() - 5.0f, cy - 16.0f, 32.0f, 32.0f }, false);
@@ -67,7 +67,7 @@ void paintHeader (juce::Graphics& g, const ViewPaintState& s)
     titleAndSubtitle (s, title, subtitle);
 
     const float xt = xd + 20.0f;
-    const float avail = s.langPillRects[0].getX() - 24.0f - xt;
+    const float avail = s.layout.langPillRects[0].getX() - 24.0f - xt;
     const auto tf = titleFont (20.0f);
     const float tw = juce::jmin (textWidth (tf, title), 0.6f * avail);
 
@@ -81,26 +81,26 @@ void paintHeader (juce::Graphics& g, const ViewPaintState& s)
                        juce::Justification::centredLeft, 1, 0.9f);
 
     // Language pills
-    const auto& pill0 = s.langPillRects[0];
-    const bool thumbPlaced = s.pillThumbX >= 0.0f;
-    const juce::Rectangle<float> thumb = thumbPlaced ? juce::Rectangle<float> (s.pillThumbX, pill0.getY(), pill0.getWidth(), pill0.getHeight())
+    const auto& pill0 = s.layout.langPillRects[0];
+    const bool thumbPlaced = s.anim.pillThumbX >= 0.0f;
+    const juce::Rectangle<float> thumb = thumbPlaced ? juce::Rectangle<float> (s.anim.pillThumbX, pill0.getY(), pill0.getWidth(), pill0.getHeight())
                                                      : juce::Rectangle<float>();
-    paintPanel (g, s, s.langPillRects[0].getUnion (s.langPillRects[1]), thumb);
+    paintPanel (g, s, s.layout.langPillRects[0].getUnion (s.layout.langPillRects[1]), thumb);
 
     g.setFont (makeFont (11.0f, SemiBold));
     const char* const pillTexts[] = { "EN", "TR" };
 
     for (int i = 0; i < 2; ++i)
     {
-        const auto& r = s.langPillRects[(size_t) i];
+        const auto& r = s.layout.langPillRects[(size_t) i];
         const auto base = s.hovered (r) ? palette::text : palette::faint;
-        const float w = thumbPlaced ? overlapWeight (s.pillThumbX, pill0.getWidth(), r) : 0.0f;
+        const float w = thumbPlaced ? overlapWeight (s.anim.pillThumbX, pill0.getWidth(), r) : 0.0f;
         g.setColour (base.interpolatedWith (palette::text, w));
         painttext::draw (g, pillTexts[i], r, juce::Justification::centred);
     }
 
     // Menu button
-    const auto& M = s.menuButtonRect;
+    const auto& M = s.layout.menuButtonRect;
     const bool menuHot = s.hovered (M);
 
     if (menuHot)

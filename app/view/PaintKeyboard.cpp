@@ -9,14 +9,12 @@
 
 #include <Brand.h>
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 #include <cmath>
 
 namespace
 {
-    constexpr int whitePcs[] = { 0, 2, 4, 5, 7, 9, 11 };
-    constexpr int blackPcs[] = { 1, 3, 6, 8, 10 };
-
     float easeInOutCubic (float p)
     {
         p = juce::jlimit (0.0f, 1.0f, p);
@@ -91,6 +89,138 @@ namespace
         }
     }
 
+    /** What one key shows, whichever colour it is. */
+    struct KeyFace
+    {
+        int key = 0, pc = 0;
+        juce::Rectangle<float> R;
+        float hover = 0.0f, glow = 0.0f;
+        double shown = 0.0, offset = 0.0, step = 0.0;
+        bool edited = false, tonic = false, selected = false;
+        juce::String label;   // the rounded cents
+    };
+
+    KeyFace keyFaceOf (const ViewPaintState& s, int oct, int pc, int k)
+    {
+        const auto& t = s.tuning;
+        KeyFace f;
+        f.key = k;
+        f.pc = pc;
+        f.R = s.keyRect (pc);
+        f.hover = oct == t.octave ? s.anim.keyHover[(size_t) pc] : 0.0f;
+        f.glow = s.anim.glow[(size_t) k];
+        f.shown = s.anim.shownCents[(size_t) k];
+        f.offset = t.keyOffsets[(size_t) k];
+        f.step = t.stepSize();
+        f.edited = std::abs (f.offset) > 0.005;
+        f.tonic = ! s.isScala() && pc == t.karar;
+        f.selected = k == t.selectedNote;
+        f.label = roundedCentsLabel (f.shown, f.offset);
+        return f;
+    }
+
+    void paintSelectionOutline (juce::Graphics& g, const KeyFace& f, float corner, juce::Colour colour)
+    {
+        if (! f.selected)
+            return;
+
+        g.setColour (colour);
+        g.strokePath (keyShape (f.R.reduced (1.5f), corner - 1.0f), juce::PathStrokeType (1.5f));
+    }
+
+    /** A white key: its body lit by hover and glow, the gauge in its upper part and, from the
+        bottom up, the cents, the octave's note name and the note's name with the tonic dot. */
+    void paintWhiteKey (juce::Graphics& g, const KeyFace& f, const juce::String& language)
+    {
+        const auto& R = f.R;
+        const float h = f.hover, gl = f.glow, corner = 6.0f;
+        const auto body = keyShape (R, corner);
+
+        const auto top = palette::keyWhite.brighter (0.03f * h).interpolatedWith (palette::keyWhiteShade, 0.5f * gl);
+        const auto bottom = palette::keyWhiteShade.brighter (0.03f * h).darker (0.06f * gl);
+        g.setGradientFill (juce::ColourGradient::vertical (top, R.getY(), bottom, R.getBottom()));
+        g.fillPath (body);
+
+        if (gl > 0.0f)
+        {
+            g.setGradientFill (juce::ColourGradient::vertical (palette::accent.withAlpha (0.0f), R.getY() + 0.35f * R.getHeight(),
+                                                               palette::accent.withAlpha (0.28f * gl), R.getBottom()));
+            g.fillPath (body);
+        }
+
+        paintSelectionOutline (g, f, corner, palette::accentLo);
+        paintKeyGauge (g, { R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f }, f.shown, f.step, false);
+
+        float rowBottom = R.getBottom() - 10.0f;
+        float remaining = juce::jmax (R.getHeight() - 10.0f, 0.0f);
+
+        auto nextRow = [&] (float size)
+        {
+            const float rh = juce::jmin (remaining, size);
+            remaining -= rh;
+            rowBottom -= rh;
+            return juce::Rectangle<float> (R.getX(), rowBottom, R.getWidth(), rh);
+        };
+
+        const auto centsRow = nextRow (18.0f);
+        g.setFont (makeFont (11.5f, Mono));
+        g.setColour (f.edited ? palette::accentLo : palette::hint);
+        painttext::draw (g, f.label + juce::String::fromUTF8 ("¢"), centsRow, juce::Justification::centred);
+
+        const auto sciRow = nextRow (15.0f);
+        g.setFont (makeFont (11.0f, Regular));
+        g.setColour (palette::hint);
+        painttext::draw (g, noteNameWithOctave (f.key), sciRow, juce::Justification::centred);
+
+        const auto nameRow = nextRow (24.0f);
+        g.setFont (makeFont (16.0f, SemiBold));
+        g.setColour (palette::inset);
+        painttext::draw (g, noteName (f.pc, language), nameRow, juce::Justification::centred);
+
+        if (f.tonic)
+        {
+            g.setColour (palette::accentLo);
+            g.fillEllipse (R.getCentreX() - 2.5f, nameRow.getY() - 8.5f, 5.0f, 5.0f);
+        }
+    }
+
+    /** A black key: its shadow and body lit by hover and glow, the gauge over most of its
+        height, the cents at the bottom and the tonic dot above them. */
+    void paintBlackKey (juce::Graphics& g, const ViewPaintState& s, const KeyFace& f)
+    {
+        const auto& R = f.R;
+        const float h = f.hover, gl = f.glow, corner = 4.0f;
+        const auto body = keyShape (R, corner);
+
+        paintSmallShadow (g, s, body, 3);
+        g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack.brighter (0.15f * gl + 0.2f * h), R.getY(),
+                                                           palette::keyBlackShade.brighter (0.2f * h), R.getBottom()));
+        g.fillPath (body);
+
+        if (gl > 0.0f)
+        {
+            g.setColour (palette::accent.withAlpha (0.22f * gl));
+            g.fillPath (body);
+        }
+
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.fillRoundedRectangle (R.getX() + 2.0f, R.getBottom() - 7.0f, R.getWidth() - 4.0f, 4.0f, 2.0f);
+
+        paintSelectionOutline (g, f, corner, palette::accent);
+        paintKeyGauge (g, { R.getX(), R.getY() + 12.0f, R.getWidth(), R.getHeight() - 52.0f }, f.shown, f.step, true);
+
+        const float rh = juce::jmin (juce::jmax (R.getHeight() - 10.0f, 0.0f), 16.0f);
+        g.setFont (makeFont (11.0f, Mono));
+        g.setColour (f.edited ? palette::accentHi : palette::muted);
+        painttext::draw (g, f.label, { R.getX(), R.getBottom() - 10.0f - rh, R.getWidth(), rh }, juce::Justification::centred);
+
+        if (f.tonic)
+        {
+            g.setColour (palette::accent);
+            g.fillEllipse (R.getCentreX() - 2.5f, R.getBottom() - 34.0f, 5.0f, 5.0f);
+        }
+    }
+
     void paintKey (juce::Graphics& g, const ViewPaintState& s, int oct, int pc)
     {
         const int k = 12 * (oct + 1) + pc;
@@ -98,114 +228,17 @@ namespace
         if (k < 0 || k > 127)
             return;
 
-        const auto& t = *s.tuning;
-        const auto R = s.keyRects[(size_t) pc];
-        const bool black = isBlackKey (pc);
-        const float h = oct == t.octave ? s.keyHover[(size_t) pc] : 0.0f;
-        const float gl = s.glow[(size_t) k];
-        const double v = s.shownCents[(size_t) k];
-        const double offset = t.keyOffsets[(size_t) k];
-        const bool edited = std::abs (offset) > 0.005;
-        const bool tonic = ! s.isScala() && pc == t.karar;
-        const float corner = black ? 4.0f : 6.0f;
-        const auto body = keyShape (R, corner);
+        const auto face = keyFaceOf (s, oct, pc, k);
 
-        if (! black)
-        {
-            const auto top = palette::keyWhite.brighter (0.03f * h).interpolatedWith (palette::keyWhiteShade, 0.5f * gl);
-            const auto bottom = palette::keyWhiteShade.brighter (0.03f * h).darker (0.06f * gl);
-            g.setGradientFill (juce::ColourGradient::vertical (top, R.getY(), bottom, R.getBottom()));
-            g.fillPath (body);
-
-            if (gl > 0.0f)
-            {
-                g.setGradientFill (juce::ColourGradient::vertical (palette::accent.withAlpha (0.0f), R.getY() + 0.35f * R.getHeight(),
-                                                                   palette::accent.withAlpha (0.28f * gl), R.getBottom()));
-                g.fillPath (body);
-            }
-        }
+        if (octaveKeys::isBlack (pc))
+            paintBlackKey (g, s, face);
         else
-        {
-            paintSmallShadow (g, s, body, 3);
-            g.setGradientFill (juce::ColourGradient::vertical (palette::keyBlack.brighter (0.15f * gl + 0.2f * h), R.getY(),
-                                                               palette::keyBlackShade.brighter (0.2f * h), R.getBottom()));
-            g.fillPath (body);
-
-            if (gl > 0.0f)
-            {
-                g.setColour (palette::accent.withAlpha (0.22f * gl));
-                g.fillPath (body);
-            }
-
-            g.setColour (juce::Colours::white.withAlpha (0.07f));
-            g.fillRoundedRectangle (R.getX() + 2.0f, R.getBottom() - 7.0f, R.getWidth() - 4.0f, 4.0f, 2.0f);
-        }
-
-        if (k == t.selectedNote)
-        {
-            g.setColour (black ? palette::accent : palette::accentLo);
-            g.strokePath (keyShape (R.reduced (1.5f), corner - 1.0f), juce::PathStrokeType (1.5f));
-        }
-
-        const double step = t.stepSize();
-        const auto label = roundedCentsLabel (v, offset);
-
-        if (! black)
-        {
-            paintKeyGauge (g, { R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f }, v, step, false);
-
-            float bottom = R.getBottom() - 10.0f;
-            float remaining = juce::jmax (R.getHeight() - 10.0f, 0.0f);
-
-            auto nextRow = [&] (float size)
-            {
-                const float rh = juce::jmin (remaining, size);
-                remaining -= rh;
-                bottom -= rh;
-                return juce::Rectangle<float> (R.getX(), bottom, R.getWidth(), rh);
-            };
-
-            const auto centsRow = nextRow (18.0f);
-            g.setFont (makeFont (11.5f, Mono));
-            g.setColour (edited ? palette::accentLo : palette::hint);
-            painttext::draw (g, label + juce::String::fromUTF8 ("¢"), centsRow, juce::Justification::centred);
-
-            const auto sciRow = nextRow (15.0f);
-            g.setFont (makeFont (11.0f, Regular));
-            g.setColour (palette::hint);
-            painttext::draw (g, noteNameWithOctave (k), sciRow, juce::Justification::centred);
-
-            const auto nameRow = nextRow (24.0f);
-            g.setFont (makeFont (16.0f, SemiBold));
-            g.setColour (palette::inset);
-            painttext::draw (g, noteName (pc, s.language), nameRow, juce::Justification::centred);
-
-            if (tonic)
-            {
-                g.setColour (palette::accentLo);
-                g.fillEllipse (R.getCentreX() - 2.5f, nameRow.getY() - 8.5f, 5.0f, 5.0f);
-            }
-        }
-        else
-        {
-            paintKeyGauge (g, { R.getX(), R.getY() + 12.0f, R.getWidth(), R.getHeight() - 52.0f }, v, step, true);
-
-            const float rh = juce::jmin (juce::jmax (R.getHeight() - 10.0f, 0.0f), 16.0f);
-            g.setFont (makeFont (11.0f, Mono));
-            g.setColour (edited ? palette::accentHi : palette::muted);
-            painttext::draw (g, label, { R.getX(), R.getBottom() - 10.0f - rh, R.getWidth(), rh }, juce::Justification::centred);
-
-            if (tonic)
-            {
-                g.setColour (palette::accent);
-                g.fillEllipse (R.getCentreX() - 2.5f, R.getBottom() - 34.0f, 5.0f, 5.0f);
-            }
-        }
+            paintWhiteKey (g, face, s.language);
     }
 
     void paintOutsideHeld (juce::Graphics& g, const ViewPaintState& s, juce::Rectangle<float> W)
     {
-        const int first = 12 * (s.tuning->octave + 1);
+        const int first = 12 * (s.tuning.octave + 1);
         int below = 0, above = 0;
 
         for (int k = 0; k < 128; ++k)
@@ -218,7 +251,7 @@ namespace
                 ++above;
         }
 
-        const float pulse = 0.7f + 0.3f * (float) std::sin (5.0 * s.animClock);
+        const float pulse = 0.7f + 0.3f * (float) std::sin (5.0 * s.anim.animClock);
 
         for (int side = 0; side < 2; ++side)
         {
@@ -256,7 +289,7 @@ namespace
     /** Every value the keys of the shown octave are drawn from, as bytes to compare. */
     juce::MemoryBlock keyInputs (const ViewPaintState& s, juce::Rectangle<int> area)
     {
-        const auto& t = *s.tuning;
+        const auto& t = s.tuning;
         juce::MemoryOutputStream out;
         out.writeInt (area.getX()); out.writeInt (area.getY()); out.writeInt (area.getWidth()); out.writeInt (area.getHeight());
         out.writeInt (t.octave); out.writeInt (t.selectedNote); out.writeInt (t.karar);
@@ -264,8 +297,9 @@ namespace
         out.writeDouble (t.stepSize());
         out.writeString (s.language);
 
-        for (const auto& r : s.keyRects)
+        for (int pc = 0; pc < 12; ++pc)
         {
+            const auto r = s.keyRect (pc);
             out.writeFloat (r.getX()); out.writeFloat (r.getY()); out.writeFloat (r.getWidth()); out.writeFloat (r.getHeight());
         }
 
@@ -274,9 +308,9 @@ namespace
         for (int pc = 0; pc < 12; ++pc)
         {
             const int k = juce::jlimit (0, 127, first + pc);
-            out.writeFloat (s.keyHover[(size_t) pc]);
-            out.writeFloat (s.glow[(size_t) k]);
-            out.writeFloat (s.shownCents[(size_t) k]);
+            out.writeFloat (s.anim.keyHover[(size_t) pc]);
+            out.writeFloat (s.anim.glow[(size_t) k]);
+            out.writeFloat (s.anim.shownCents[(size_t) k]);
             out.writeDouble (t.keyOffsets[(size_t) k]);
         }
 
@@ -288,23 +322,12 @@ namespace
     {
         if (s.cache == nullptr)
         {
-            paintGauges (g, s, s.tuning->octave, 0.0f, 1.0f);
+            paintGauges (g, s, s.tuning.octave, 0.0f, 1.0f);
             return;
         }
 
-        auto& cache = *s.cache;
-        auto inputs = keyInputs (s, area);
-
-        if (! cache.keyLayer.isValid() || inputs != cache.keyLayerInputs)
-        {
-            cache.keyLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-            juce::Graphics lg (cache.keyLayer);
-            lg.setOrigin (-area.getPosition());
-            paintGauges (lg, s, s.tuning->octave, 0.0f, 1.0f);
-            cache.keyLayerInputs = std::move (inputs);
-        }
-
-        painttext::blit (g, cache.keyLayer, area.getX(), area.getY());
+        paintLayer (g, s.cache->keyLayer, area, keyInputs (s, area),
+                    [&s] (juce::Graphics& lg) { paintGauges (lg, s, s.tuning.octave, 0.0f, 1.0f); });
     }
 }
 
@@ -319,10 +342,10 @@ void paintGauges (juce::Graphics& g, const ViewPaintState& s, int oct, float dx,
 
     g.addTransform (juce::AffineTransform::translation (dx, 0.0f));
 
-    for (int pc : whitePcs)
+    for (int pc : octaveKeys::whites)
         paintKey (g, s, oct, pc);
 
-    for (int pc : blackPcs)
+    for (int pc : octaveKeys::blacks)
         paintKey (g, s, oct, pc);
 
     if (layered)
@@ -331,11 +354,11 @@ void paintGauges (juce::Graphics& g, const ViewPaintState& s, int oct, float dx,
 
 void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 {
-    const auto& t = *s.tuning;
-    const auto K = s.keyboardArea.toFloat();
-    const auto Hd = s.keyboardHeader;
-    const auto& Bd = s.octaveDownBounds;
-    const auto& Bu = s.octaveUpBounds;
+    const auto& t = s.tuning;
+    const auto K = s.layout.keyboardArea.toFloat();
+    const auto Hd = s.layout.keyboardHeader;
+    const auto& Bd = s.layout.octaveDownBounds;
+    const auto& Bu = s.layout.octaveUpBounds;
 
     g.setColour (palette::text);
     g.setFont (makeFont (14.0f, Medium));
@@ -358,8 +381,8 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 
     {
         juce::Graphics::ScopedSaveState saved (g);
-        const float p = s.octaveProgress;
-        const int q = s.previousOctave;
+        const float p = s.anim.octaveProgress;
+        const int q = s.anim.previousOctave;
         const bool sliding = p < 1.0f && q != t.octave;
 
         // Keys at rest, their shadows and ripples stay clear of the well's rounded corners,
@@ -391,15 +414,15 @@ void paintKeyboard (juce::Graphics& g, const ViewPaintState& s)
 
         const int first = 12 * (t.octave + 1);
 
-        for (const auto& r : s.ripples)
+        for (const auto& r : s.anim.ripples)
         {
             if (r.key < first || r.key > first + 11)
                 continue;
 
             const int pc = r.key - first;
-            const float sp = juce::jlimit (0.0f, 1.0f, (float) ((s.animClock - r.startTime) / 0.45));
-            const auto R = s.keyRects[(size_t) pc];
-            const bool black = isBlackKey (pc);
+            const float sp = juce::jlimit (0.0f, 1.0f, (float) ((s.anim.animClock - r.startTime) / 0.45));
+            const auto R = s.keyRect (pc);
+            const bool black = octaveKeys::isBlack (pc);
             const float radius = easeOutCubic (sp) * 0.6f * R.getWidth() + 6.0f;
             const juce::Point<float> c (R.getCentreX(), R.getBottom() - (black ? 20.0f : 44.0f));
 

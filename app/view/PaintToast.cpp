@@ -72,8 +72,8 @@ namespace
 juce::Rectangle<float> toastRestBounds (const ViewPaintState& s)
 {
     const float W = juce::jmin (textWidth (makeFont (12.5f, Medium), s.statusText) + 48.0f, (float) s.width - 40.0f);
-    const juce::Rectangle<float> above ((float) s.width / 2.0f - W / 2.0f, (float) s.footerArea.getY() - 48.0f, W, toastHeight);
-    const auto footerContent = s.footerArea.toFloat().withTrimmedTop (footerContentTop);
+    const juce::Rectangle<float> above ((float) s.width / 2.0f - W / 2.0f, (float) s.layout.footerArea.getY() - 48.0f, W, toastHeight);
+    const auto footerContent = s.layout.footerArea.toFloat().withTrimmedTop (footerContentTop);
 
     auto lowestMet = [&s] (juce::Rectangle<float> toast)
     {
@@ -97,7 +97,7 @@ juce::Rectangle<float> toastRestBounds (const ViewPaintState& s)
 void paintStatusToast (juce::Graphics& g, const ViewPaintState& s, PaintCache& cache,
                        const std::function<void (juce::Graphics&)>& sections)
 {
-    const float e = (float) (s.animClock - s.statusTime);
+    const float e = (float) (s.anim.animClock - s.statusTime);
     const float alpha = juce::jlimit (0.0f, 1.0f, juce::jmin ((toastLife - e) / 0.22f, e / 0.18f));
 
     if (alpha <= 0.0f || s.statusText.isEmpty())

@@ -1,15 +1,23 @@
 #pragma once
 
-// The two motion rules of the view's animation step and the step's clock.
+// The main view's animation: every value that moves, the step that moves them toward what
+// the model, the layout and the pointer ask for, and the two motion rules of that step.
 //
-//     AnimationStep step (animationDt (t, lastTickTime));
-//     step.ease (shownCents[k], target, 0.085f, 0.01f);
-//     step.spring (markerX, markerVelocity, 144.0f);
-//     dirty = step.moved || ...;
+//     ViewAnimation anim;                                   // the view's one copy
+//     anim.keyPressed (60, now);                            // writers set starts and targets
+//     const bool dirty = stepAnimation (anim, targets, t);  // on every display refresh
+//     // painting reads anim; nothing else moves it
 //
 // Both rules are frame-rate independent: the ease factor is 1 - e^(-dt/tau) and the spring
 // is integrated in fixed sub-steps of 1/240 s, so a motion takes the same time at 60 Hz,
 // 144 Hz or on the 15 ms timer. Plain arithmetic; message thread only, like the view.
+
+#include "PaintedRects.h"
+#include "TuningModel.h"
+#include "ViewLayout.h"
+
+#include <array>
+#include <vector>
 
 namespace animation
 {
@@ -25,6 +33,81 @@ namespace animation
     constexpr double timerFallbackAfter = 0.03;
 }
 
+//==============================================================================
+/** A ripple of a pressed key, started at animClock time startTime. */
+struct Ripple
+{
+    int key = 0;            // MIDI note 0..127
+    double startTime = 0.0;
+};
+
+/**
+    Every animated value of the main view, with the clock of its last step.
+
+    A negative position (underlineX, cardMarkerX, kararMarkerX, pillThumbX, segmentThumbX)
+    means "not placed": the next step puts it straight onto its target, and painting shows
+    the exact state instead (no underline, no marker, no thumb).
+*/
+struct ViewAnimation
+{
+    std::vector<Ripple> ripples;           // oldest first
+    double lastTickTime = 0.0;             // clock of the last step
+    double animClock = 0.0;                // the animation clock: lastTickTime after every step
+    std::array<float, 128> shownCents {};  // displayed offset of every key, in cents
+    std::array<float, 128> glow {};        // per-key glow 0..1: 1 when pressed, decays once released
+
+    int currentTab = 0;                    // shown tab: 0 Turkish, 1 Arabic, 2 My presets
+    float underlineX = -1.0f, underlineVelocity = 0.0f, underlineWidth = 0.0f;
+    float cardMarkerX = -1.0f, cardMarkerVelocity = 0.0f;   // unscrolled x from the row start
+    float selectionFade = 0.0f;
+    float cardScroll = 0.0f, cardScrollTarget = 0.0f;       // px; the target is 0..maxScroll
+    float tabChangeProgress = 1.0f;        // fade-in of the card row after a tab change
+    float kararMarkerX = -1.0f, kararMarkerVelocity = 0.0f; // centre x of the tonic marker
+    float pillThumbX = -1.0f;
+    float segmentThumbX = -1.0f, segmentThumbWidth = 0.0f;
+    std::vector<float> cardHighlights;     // hover highlight 0..1 per card of the shown tab
+    std::array<float, 12> kararHover {};   // per tonic square
+    std::array<float, 12> keyHover {};     // per key of the shown octave, by pitch class
+    float octaveProgress = 1.0f;           // the keyboard's slide after an octave change
+    int previousOctave = 4;                // the octave shown before that change
+
+    //==============================================================================
+    // What the view's operations start.
+
+    /** The shown cents equal to the offsets at once, without easing. */
+    void showCents (const KeyOffsets&);
+    /** A key went down: full glow and a new ripple at clock time now. */
+    void keyPressed (int key, double now);
+    /** The keyboard slides from octave `from` to the shown one. */
+    void slideOctaveFrom (int from);
+    /** The shown octave changes without a slide (a restored state). */
+    void showOctave (int octave);
+    /** Tab t is shown: the row fades in from scroll 0 and the marker jumps. */
+    void showTab (int t);
+    /** A new layout: the markers jump to it and the scroll is clamped to maxScroll. */
+    void layoutChanged (float maxScroll);
+};
+
+/** What one step moves the values toward: the model, the layout and the pointer. */
+struct AnimationTargets
+{
+    const TuningModel& tuning;              // offsets, karar, octave, the Scala source
+    const ViewLayout& layout;               // tabs, tonic squares, language pills
+    const PaintedRects& painted;            // output-mode segments (empty before the first paint)
+    const std::array<int, 128>& heldCount;  // key-down count per note
+
+    int cardCount = 0, selectedCard = -1;   // of the shown tab; -1 none
+    int hoverCard = -1, hoverKarar = -1, hoverKey = -1;
+    bool turkish = false;                   // the TR pill is the selected one
+    int outputModeSegment = 0;              // 0 auto, 1 MTS-ESP, 2 MPE
+    double statusTime = -10.0;              // the toast's start on the animation clock
+};
+
+/** One step at clock time t (seconds). Returns true while the view must keep repainting:
+    something moved, a toast or a ripple shows, or a note is held outside the shown octave. */
+bool stepAnimation (ViewAnimation&, const AnimationTargets&, double t);
+
+//==============================================================================
 /** The step length at clock t, in seconds: 0 for the first step (lastTickTime 0), else the
     time since the last step clamped to 0..maxDt. */
 float animationDt (double t, double lastTickTime);
@@ -42,6 +125,10 @@ public:
     /** A critically damped spring (position x, velocity v) toward target; snaps once within
         0.25 px and slower than 5 px/s. */
     void spring (float& x, float& v, float target);
+
+    /** Puts a position that is not placed (negative) onto target; that counts as movement.
+        True when it did. */
+    bool place (float& x, float target);
 
     const float dt;
     bool moved = false;

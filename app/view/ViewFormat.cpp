@@ -43,9 +43,3 @@ juce::String panelNoteBase (int pc, const juce::String& language)
     const auto* names = language == "tr" ? turkishNoteNames : englishNoteNames;
     return juce::String::fromUTF8 (names[((pc % 12) + 12) % 12]).upToFirstOccurrenceOf ("#", false, false);
 }
-
-bool isBlackKey (int pc)
-{
-    pc = ((pc % 12) + 12) % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}

@@ -29,5 +29,3 @@ juce::String formatFrequency (double hz, const juce::String& language);
     before its "#" ("Do#" gives "Do"); the sharp is drawn as a glyph of its own. */
 juce::String panelNoteBase (int pc, const juce::String& language);
 
-/** True for the pitch classes of black keys: 1, 3, 6, 8 and 10. */
-bool isBlackKey (int pc);

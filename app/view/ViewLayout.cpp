@@ -3,6 +3,7 @@
 #include "UiText.h"
 
 #include <DremLookAndFeel.h>
+#include <OctaveKeys.h>
 
 namespace
 {
@@ -21,11 +22,6 @@ namespace
     // The read-out paints down to 105 px below its top (the scale's labels).
     constexpr int noteReadoutHeight = 118, noteReadoutMinimum = 106, noteGap = 8, noteGapMinimum = 4;
     constexpr int noteStackHeight = noteReadoutHeight + 32 + noteGap + 32 + noteGap + 28;
-
-    constexpr int whiteSlotOf[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
-    constexpr int blackBoundaryOf[12] = { -1, 0, -1, 1, -1, -1, 3, -1, 4, -1, 5, -1 };
-    constexpr int blackKeys[5] = { 1, 3, 6, 8, 10 };
-    constexpr int whiteKeys[7] = { 0, 2, 4, 5, 7, 9, 11 };
 }
 
 float glyphTextWidth (const juce::String& text, float height, int style)
@@ -197,10 +193,10 @@ juce::Rectangle<float> keyRect (const ViewLayout& L, int pc)
     const auto area = L.keyboardArea.toFloat();
     const float slot = area.getWidth() / 7.0f;
 
-    if (const int white = whiteSlotOf[pc]; white >= 0)
+    if (const int white = octaveKeys::whiteSlot[(size_t) pc]; white >= 0)
         return { area.getX() + (float) white * slot + 2.0f, area.getY(), slot - 4.0f, area.getHeight() };
 
-    const int b = blackBoundaryOf[pc];
+    const int b = octaveKeys::blackLeftSlot[(size_t) pc];
     return { area.getX() + (float) (b + 1) * slot - 0.29f * slot, area.getY(), 0.58f * slot, 0.6f * area.getHeight() };
 }
 
@@ -213,7 +209,7 @@ int keyAtPoint (const ViewLayout& L, juce::Point<float> p, int octave)
 
     int pc = -1;
 
-    for (int k : blackKeys)
+    for (int k : octaveKeys::blacks)
         if (keyRect (L, k).contains (p))
         {
             pc = k;
@@ -224,9 +220,9 @@ int keyAtPoint (const ViewLayout& L, juce::Point<float> p, int octave)
     {
         const float slot = area.getWidth() / 7.0f;
 
-        for (int k : whiteKeys)
+        for (int k : octaveKeys::whites)
         {
-            const juce::Rectangle<float> whole (area.getX() + (float) whiteSlotOf[k] * slot, area.getY(), slot, area.getHeight());
+            const juce::Rectangle<float> whole (area.getX() + (float) octaveKeys::whiteSlot[(size_t) k] * slot, area.getY(), slot, area.getHeight());
 
             if (whole.contains (p))
             {

@@ -1,23 +1,27 @@
 #pragma once
 
-// The painting of the main view, as plain functions over a snapshot of what it shows.
+// The painting of the main view, as plain functions over what it shows.
 //
-//     ViewPaintState s = view.paintState();           // rectangles, tuning, animation values
+//     ViewPaintState s = view.paintState();           // layout and animation by reference
 //     paintSections (g, s, painted);                  // under the child controls
 //     paintStatusToast (g, s, cache, sections);       // over them, then paintDropOverlay
 //     // painted now holds the footer segments, the MTS-ESP badge, the port status and the
 //     // card row's scroll arrows, where hit tests and tooltips read them
 //
-// The state is filled by the view from its layout and animation members; painting reads
-// it and writes only PaintedRects and the images cached in its PaintCache. Each section can be
-// painted alone (tests paint into a juce::Image with no window). Message thread only.
+// The state refers to the view's layout, animation, tuning and engine status as they stand
+// and adds the few values of this frame; painting reads it and writes only PaintedRects and
+// the images cached in its PaintCache. Each section can be painted alone (tests paint into a
+// juce::Image with no window). Message thread only.
 //
 // @see ViewFormat.h for the numbers, DremView for the owner of the state
 
+#include "CardRow.h"
 #include "PaintedRects.h"
 #include "Presets.h"
 #include "TuningModel.h"
 #include "UiMessages.h"
+#include "ViewAnimation.h"
+#include "ViewLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,99 +30,41 @@
 #include <limits>
 #include <vector>
 
-//==============================================================================
-/** One card of the card row, as the layout lists them. */
-struct PaintCardItem
-{
-    enum Kind { makam = 0, scala = 1, preset = 2 };
-    int kind = makam;
-    int index = 0;   // makam index, 0 for the Scala card, index into the presets
-};
-
 struct PaintCache;
-
-/** A ripple of a pressed key, started at animClock time startTime. */
-struct PaintRipple
-{
-    int key = 0;
-    double startTime = 0.0;
-};
 
 //==============================================================================
 /**
-    Everything the view paints, read and never written by painting.
+    Everything the view paints, read and never written by painting: the view's own state
+    by reference, and what only this frame knows.
 
     Positions of the animation that are negative mean "not placed yet"; painting then shows
     the exact state instead (no underline, no markers, no thumbs).
 */
 struct ViewPaintState
 {
+    ViewPaintState (const ViewLayout& l, const ViewAnimation& a, const TuningModel& t,
+                    const std::vector<PresetEntry>& p, const EngineStatus& e, const std::array<int, 128>& held) noexcept
+        : layout (l), anim (a), tuning (t), presets (p), engine (e), heldCount (held) {}
+
+    const ViewLayout& layout;                 // every rectangle, child controls' bounds included
+    const ViewAnimation& anim;                // the moving values and the animation clock
+    const TuningModel& tuning;
+    const std::vector<PresetEntry>& presets;
+    const EngineStatus& engine;
+    const std::array<int, 128>& heldCount;    // key-down count per note
+
     //==============================================================================
-    // Whole view
     int width = 820, height = 520;
     juce::Image background;               // the layout's cached background; invalid: a plain fill
     juce::String language { "en" };
     juce::Point<float> mouse;             // relative to the view
     bool mouseOver = false;               // isMouseOver (false)
+    PaintCache* cache = nullptr;          // must be set for paintView
 
-    const TuningModel* tuning = nullptr;                 // must be set
-    const std::vector<PresetEntry>* presets = nullptr;   // may be null: no presets
-    PaintCache* cache = nullptr;                         // must be set for paintView
-
-    //==============================================================================
-    // Header
-    juce::Rectangle<int> headerArea;
-    std::array<juce::Rectangle<float>, 2> langPillRects;
-    juce::Rectangle<float> menuButtonRect;
-    float pillThumbX = -1.0f;
-
-    //==============================================================================
-    // Tabs and cards
-    juce::Rectangle<int> tabsArea;
-    std::array<juce::Rectangle<float>, 3> tabRects;
-    int currentTab = 0;
-    float underlineX = -1.0f, underlineWidth = 0.0f;
-    float tabChangeProgress = 1.0f;
-
-    juce::Rectangle<int> cardRow;
-    std::vector<PaintCardItem> cards;
-    float cardScroll = 0.0f, cardScrollTarget = 0.0f;
-    std::vector<float> cardHighlights;
-    float cardMarkerX = -1.0f, selectionFade = 0.0f;
+    std::vector<CardItem> cards;          // the shown tab's cards
     int hoverCard = -1;
-
-    //==============================================================================
-    // Karar row
-    juce::Rectangle<int> kararRow;
-    std::array<juce::Rectangle<int>, 12> kararSquares;
-    float kararMarkerX = -1.0f;
-    std::array<float, 12> kararHover {};
-
-    //==============================================================================
-    // Keyboard
-    juce::Rectangle<int> keyboardHeader, keyboardArea;
-    juce::Rectangle<int> octaveDownBounds, octaveUpBounds;
-    std::array<juce::Rectangle<float>, 12> keyRects;    // keys of the shown octave, by pitch class
-    std::array<float, 128> shownCents {}, glow {};
-    std::array<int, 128> heldCount {};
-    std::array<float, 12> keyHover {};
-    std::vector<PaintRipple> ripples;
-    float octaveProgress = 1.0f;
-    int previousOctave = 4;
-    double animClock = 0.0;
-
-    //==============================================================================
-    // Note panel
-    juce::Rectangle<int> notePanel, centsEditorBounds;
-
-    //==============================================================================
-    // Footer
-    juce::Rectangle<int> footerArea, inputBoxBounds;
     bool inputSelected = false;           // the input list's selected entry has an id
-    EngineStatus engine;
-    float segmentThumbX = -1.0f, segmentThumbWidth = 0.0f;
 
-    //==============================================================================
     // Toast and drop overlay
     std::vector<juce::Rectangle<int>> controls;   // the visible child controls: the toast keeps clear of them where it can
     juce::String statusText;
@@ -127,7 +73,13 @@ struct ViewPaintState
     bool dragOver = false;
 
     //==============================================================================
-    bool isScala() const   { return tuning->source.kind == TuningSource::Kind::scala; }
+    bool isScala() const   { return tuning.source.kind == TuningSource::Kind::scala; }
+    /** The key of pitch class pc in the shown octave. */
+    juce::Rectangle<float> keyRect (int pc) const   { return ::keyRect (layout, pc); }
+    /** The card row at the shown scroll. */
+    CardRowGeometry cardRowGeometry() const   { return { layout.cardRow, anim.cardScroll, (int) cards.size() }; }
+    /** The index of the card that matches the tuning source, or −1. */
+    int selectedCard() const   { return selectedCardIndex (cards, tuning.source, presets); }
     /** R hovered: the mouse lies in R (half-open) and is over the view. */
     bool hovered (juce::Rectangle<float> r) const   { return mouseOver && r.contains (mouse); }
     /** The mouse lies in R, over the view or not. */
@@ -160,10 +112,14 @@ struct PaintCache
     };
     std::vector<Shadow> smallShadows;
 
-    juce::Image keyLayer;             // the shown octave's keys at rest, over a clear ground
-    juce::MemoryBlock keyLayerInputs; // everything those keys were drawn from
-    juce::Image cardLayer;            // the visible cards, while no tab change fades them
-    juce::MemoryBlock cardLayerInputs;
+    /** A picture over a clear ground, drawn again only when what it shows changed. */
+    struct Layer
+    {
+        juce::Image image;
+        juce::MemoryBlock inputs;     // everything the image was drawn from
+    };
+    Layer keyLayer;                   // the shown octave's keys at rest
+    Layer cardLayer;                  // the visible cards, while no tab change fades them
 };
 
 //==============================================================================
@@ -208,6 +164,10 @@ void paintPanel (juce::Graphics&, const ViewPaintState&, juce::Rectangle<float> 
 /** drawSmallShadow of shape, from the state's cache when it has one: shapes of one kind
     (shapeTag) and size share one blurred image, placed to the whole pixel. */
 void paintSmallShadow (juce::Graphics&, const ViewPaintState&, const juce::Path& shape, int shapeTag);
+/** Blits layer at area's corner, first drawing it again with draw (in view coordinates)
+    when inputs differ from those it was drawn from. */
+void paintLayer (juce::Graphics&, PaintCache::Layer&, juce::Rectangle<int> area, juce::MemoryBlock inputs,
+                 const std::function<void (juce::Graphics&)>& draw);
 /** A chevron of stroke 1.6 around centre, pointing left or right. */
 void paintChevron (juce::Graphics&, juce::Point<float> centre, bool pointsLeft, juce::Colour);
 /** How much of r a thumb spanning tx .. tx + tw covers, 0..1. */
@@ -216,15 +176,3 @@ float overlapWeight (float tx, float tw, juce::Rectangle<float> r);
 float easeOutCubic (float t);
 /** Width of text laid out on one line in font (its glyphs' bounding box). */
 float textWidth (const juce::Font&, const juce::String& text);
-
-/** The card row's geometry, shared with the layout's hit tests. */
-namespace cardGeometry
-{
-    constexpr float width = 136.0f, pitch = 144.0f;
-    juce::Rectangle<float> cardRect (juce::Rectangle<int> row, float scroll, int i);
-    juce::Rectangle<float> deleteCrossRect (juce::Rectangle<int> row, float scroll, int i);
-    float maxScroll (juce::Rectangle<int> row, int cardCount);
-}
-
-/** The index of the card that matches the tuning source, or −1. */
-int selectedCardIndex (const ViewPaintState&);

@@ -2,6 +2,8 @@
 #include "EditorFixture.h"
 #include "MtsStandIn.h"
 
+#include <OctaveKeys.h>
+
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
@@ -442,9 +444,9 @@ TEST (KeyDisplay, PixelsShowKararDotAndGoldLabelsOfTheTuning)
         p->setTonic (c.tonic);
         const auto image = keys.createComponentSnapshot (keys.getLocalBounds(), true, 1.0f);
 
-        for (int pc : { 0, 2, 4, 5, 7, 9, 11 })
+        for (int pc : octaveKeys::whites)
         {
-            const int slot = DremHostEditor::Keys::whiteKeyIndex[(size_t) pc];
+            const int slot = octaveKeys::whiteSlot[(size_t) pc];
             const auto dot = dotCentre (slot);
             const bool karar = pc == c.tonic;
             const bool gold = karar || std::round (p->keyOffsets[(size_t) (60 + pc)]) != 0.0;
@@ -455,9 +457,9 @@ TEST (KeyDisplay, PixelsShowKararDotAndGoldLabelsOfTheTuning)
             EXPECT_EQ (nearestTo (image, labelBox (slot), palette::faint) < 12, ! gold) << name;
         }
 
-        for (int pc : { 1, 3, 6, 8, 10 })
+        for (int pc : octaveKeys::blacks)
         {
-            const int j = DremHostEditor::Keys::blackKeyLeft[(size_t) pc];
+            const int j = octaveKeys::blackLeftSlot[(size_t) pc];
             const float bw = 0.62f * kw;
             // The label box less its edges (antialiased key corners, the name's descender).
             const juce::Rectangle<int> box ((int) ((j + 1) * kw - bw / 2.0f) + 3, (int) (0.58f * 126 - 22) + 4, (int) bw - 6, 16);

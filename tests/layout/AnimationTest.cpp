@@ -1,11 +1,14 @@
 // The motion rules stepped by a synthetic clock: the same motion at 60 Hz, 144 Hz and on
-// the 15 ms timer, springs that settle without overshoot, eases that snap.
+// the 15 ms timer, springs that settle without overshoot, eases that snap. Then the whole
+// step over the view's animated values, without a view: each value reaches its target, and
+// the step keeps asking for repaints while a toast, a ripple or a far held note shows.
 
 #include "ViewAnimation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -150,5 +153,189 @@ TEST (Eases, SnapAndCoverage)
     placed.spring (x, v, 100.1f);
     EXPECT_EQ (x, 100.1f);
     EXPECT_TRUE (placed.moved);
+}
+
+//==============================================================================
+// The whole step, over a layout at 820 x 520 and Rast on C.
+struct StepScene
+{
+    StepScene()
+    {
+        tuning.applyTuning();
+        painted.modeSegmentRects = { FRect (400, 480, 60, 28), FRect (460, 480, 70, 28), FRect (530, 480, 50, 28) };
+    }
+
+    using FRect = juce::Rectangle<float>;
+
+    static float sixPerChar (const juce::String& text, float, int) { return 6.0f * (float) text.length(); }
+
+    AnimationTargets targets()
+    {
+        AnimationTargets to { tuning, layout, painted, heldCount };
+        to.cardCount = 15;
+        to.selectedCard = selected;
+        to.hoverCard = hoverCard;
+        to.hoverKarar = hoverKarar;
+        to.hoverKey = hoverKey;
+        to.turkish = turkish;
+        to.outputModeSegment = mode;
+        to.statusTime = statusTime;
+        return to;
+    }
+
+    bool step (double dt = 1.0 / 60.0)   { return stepAnimation (anim, targets(), clock += dt); }
+
+    /** Steps at 60 Hz until the step asks for no repaint; the steps taken, -1 past 600. */
+    int stepUntilIdle()
+    {
+        for (int n = 1; n <= 600; ++n)
+            if (! step())
+                return n;
+        return -1;
+    }
+
+    TuningModel tuning;
+    ViewLayout layout = computeViewLayout (820, 520, layoutTexts ("en"), sixPerChar);
+    PaintedRects painted;
+    std::array<int, 128> heldCount {};
+    ViewAnimation anim;
+    int selected = 2, hoverCard = -1, hoverKarar = -1, hoverKey = -1, mode = 1;
+    bool turkish = true;
+    double statusTime = -10.0, clock = 50.0;
+};
+
+TEST (AnimationSteps, TheFirstStepPlacesEveryPositionAndLaterStepsReachEveryTarget)
+{
+    StepScene sc;
+    sc.hoverCard = 4;
+    sc.hoverKarar = 7;
+    sc.hoverKey = 12 * 5 + 3;   // Eb4 in the shown octave 4
+    sc.tuning.keyOffsets[64] = -14.0;
+
+    EXPECT_TRUE (sc.step (0.0)) << "placing counts as movement";
+    const auto& a = sc.anim;
+    const auto& L = sc.layout;
+    EXPECT_EQ (a.underlineX, L.tabRects[0].getX());
+    EXPECT_EQ (a.underlineWidth, L.tabRects[0].getWidth());
+    EXPECT_EQ (a.cardMarkerX, 288.0f) << "card 2";
+    EXPECT_EQ (a.kararMarkerX, (float) (L.kararSquares[0].getX() + L.kararSquares[0].getWidth() / 2));
+    EXPECT_EQ (a.pillThumbX, L.langPillRects[1].getX());
+    EXPECT_EQ (a.segmentThumbX, 460.0f);
+    EXPECT_EQ (a.segmentThumbWidth, 70.0f);
+    EXPECT_EQ (a.cardHighlights.size(), 15u);
+    EXPECT_EQ (a.selectionFade, 0.0f) << "dt 0 moves no eased value";
+
+    EXPECT_GT (sc.stepUntilIdle(), 0);
+    EXPECT_EQ (a.selectionFade, 1.0f);
+    EXPECT_EQ (a.shownCents[64], -14.0f);
+    for (size_t j = 0; j < 15; ++j)
+        EXPECT_EQ (a.cardHighlights[j], j == 4 ? 1.0f : 0.0f) << j;
+    for (size_t j = 0; j < 12; ++j)
+    {
+        EXPECT_EQ (a.kararHover[j], j == 7 ? 1.0f : 0.0f) << j;
+        EXPECT_EQ (a.keyHover[j], j == 3 ? 1.0f : 0.0f) << j;
+    }
+
+    // New targets: the marker, the thumbs and the underline follow them.
+    sc.selected = 5;
+    sc.turkish = false;
+    sc.mode = 2;
+    sc.anim.currentTab = 1;
+    sc.tuning.selectScala ("five", { 240.0, 480.0, 720.0, 960.0, 1200.0 });
+    EXPECT_GT (sc.stepUntilIdle(), 0);
+    EXPECT_EQ (a.cardMarkerX, 720.0f);
+    EXPECT_EQ (a.pillThumbX, L.langPillRects[0].getX());
+    EXPECT_EQ (a.segmentThumbX, 530.0f);
+    EXPECT_EQ (a.segmentThumbWidth, 50.0f);
+    EXPECT_EQ (a.underlineX, L.tabRects[1].getX());
+    EXPECT_EQ (a.kararHover[7], 0.0f) << "a Scala source raises no tonic highlight";
+
+    // No card selected: the marker fades and stays where it was.
+    sc.selected = -1;
+    EXPECT_GT (sc.stepUntilIdle(), 0);
+    EXPECT_EQ (a.selectionFade, 0.0f);
+    EXPECT_EQ (a.cardMarkerX, 720.0f);
+}
+
+TEST (AnimationSteps, AnOutputModeThumbWaitsForTheFirstPaintedSegments)
+{
+    StepScene sc;
+    sc.painted = {};
+    sc.step (0.0);
+    sc.stepUntilIdle();
+    EXPECT_LT (sc.anim.segmentThumbX, 0.0f);
+
+    sc.painted.modeSegmentRects[1] = { 460, 480, 70, 28 };
+    EXPECT_TRUE (sc.step());
+    EXPECT_EQ (sc.anim.segmentThumbX, 460.0f) << "placed, not slid";
+}
+
+TEST (AnimationSteps, WhatKeepsTheViewRepaintingWhenNothingMoves)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (StepScene&)> start;
+        double stillAfter, idleAfter;   // seconds after the start
+    };
+
+    const Case cases[] = {
+        { "toast",           [] (StepScene& s) { s.statusTime = s.clock; },                          2.79, 2.81 },
+        { "ripple",          [] (StepScene& s) { s.anim.ripples.push_back ({ 60, s.clock }); },      0.449, 0.451 },
+        { "held far below",  [] (StepScene& s) { s.heldCount[30] = 1; },                             60.0, -1.0 },
+        { "held far above",  [] (StepScene& s) { s.heldCount[100] = 1; },                            60.0, -1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        StepScene sc;
+        sc.step (0.0);
+        ASSERT_GT (sc.stepUntilIdle(), 0) << c.name;
+
+        const double start = sc.clock;
+        c.start (sc);
+        EXPECT_TRUE (stepAnimation (sc.anim, sc.targets(), start + c.stillAfter)) << c.name;
+
+        if (c.idleAfter > 0.0)
+        {
+            EXPECT_FALSE (stepAnimation (sc.anim, sc.targets(), start + c.idleAfter)) << c.name;
+        }
+    }
+
+    // A note held in the shown octave keeps its glow but not the repaints.
+    StepScene sc;
+    sc.step (0.0);
+    sc.anim.keyPressed (62, sc.clock);
+    sc.heldCount[62] = 1;
+    EXPECT_GT (sc.stepUntilIdle(), 0);
+    EXPECT_TRUE (sc.anim.ripples.empty());
+    EXPECT_EQ (sc.anim.glow[62], 1.0f);
+}
+
+TEST (AnimationSteps, WritersStartTheirMotions)
+{
+    ViewAnimation a;
+    a.underlineX = a.cardMarkerX = a.kararMarkerX = 30.0f;
+    a.underlineVelocity = a.cardMarkerVelocity = a.kararMarkerVelocity = 5.0f;
+    a.cardScrollTarget = 900.0f;
+    a.layoutChanged (400.0f);
+    EXPECT_EQ (a.underlineX, -1.0f);
+    EXPECT_EQ (a.cardMarkerX, -1.0f);
+    EXPECT_EQ (a.kararMarkerX, -1.0f);
+    EXPECT_EQ (a.underlineVelocity + a.cardMarkerVelocity + a.kararMarkerVelocity, 0.0f);
+    EXPECT_EQ (a.cardScroll, 400.0f) << "clamped, and no slide";
+    EXPECT_EQ (a.cardScrollTarget, 400.0f);
+
+    a.showTab (2);
+    EXPECT_EQ (a.currentTab, 2);
+    EXPECT_EQ (a.tabChangeProgress, 0.0f);
+    EXPECT_EQ (a.cardScroll + a.cardScrollTarget, 0.0f);
+
+    a.slideOctaveFrom (3);
+    EXPECT_EQ (a.previousOctave, 3);
+    EXPECT_EQ (a.octaveProgress, 0.0f);
+    a.showOctave (6);
+    EXPECT_EQ (a.previousOctave, 6);
+    EXPECT_EQ (a.octaveProgress, 1.0f);
 }
 }

@@ -1,74 +1,14 @@
 #pragma once
 
-// A DremView with its layout, pointer and animation state in reach, a synthetic animation
-// clock, a recorder for what it sends and a fresh HOME for its presets. No window: the
-// handlers are called the way JUCE would call them.
+// A DremView with its layout, pointer and animation state in reach through a probe, a
+// synthetic animation clock, a recorder for what it sends and a fresh HOME for its presets.
+// No window: the handlers are called the way JUCE would call them.
 
 #include "DremView.h"
+#include "DremViewProbe.h"
 #include "TempHome.h"
 
 #include <memory>
-
-class LayoutView : public DremView
-{
-public:
-    explicit LayoutView (Sender s) : DremView (std::move (s))
-    {
-        animNow = [this] { return clock; };
-    }
-
-    double clock = 100.0;   // seconds, advanced by the tests
-
-    using DremView::animNow;
-    using DremView::tuning;
-    using DremView::layout;
-    using DremView::painted;
-    using DremView::presets;
-    using DremView::presetsFolder;
-    using DremView::engineStatus;
-    using DremView::hoverCard;
-    using DremView::hoverKarar;
-    using DremView::hoverKey;
-    using DremView::mouseKeys;
-    using DremView::cardScroll;
-    using DremView::cardScrollTarget;
-    using DremView::tickAnimation;
-    using DremView::buildAppMenu;
-    using DremView::tooltipAt;
-    using DremView::openLink;
-    using DremView::keepSelectedCardVisible;
-    using DremView::rebuildMyPresets;
-    using DremView::pressScreenKey;
-    using DremView::releaseScreenKey;
-    using DremView::heldCount;
-    using DremView::glow;
-    using DremView::ripples;
-    using DremView::dirty;
-    using DremView::animClock;
-    using DremView::statusTime;
-    using DremView::shownCents;
-    using DremView::underlineX;
-    using DremView::underlineWidth;
-    using DremView::cardMarkerX;
-    using DremView::selectionFade;
-    using DremView::kararMarkerX;
-    using DremView::pillThumbX;
-    using DremView::segmentThumbX;
-    using DremView::segmentThumbWidth;
-    using DremView::cardHighlights;
-    using DremView::kararHover;
-    using DremView::keyHover;
-    using DremView::octaveProgress;
-    using DremView::previousOctave;
-    using DremView::backgroundCache;
-
-    /** One animation step at clock + dt. */
-    void step (double dt)
-    {
-        clock += dt;
-        tickAnimation (clock);
-    }
-};
 
 class LayoutViewTest : public TempHome
 {
@@ -79,12 +19,15 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        view = std::make_unique<LayoutView> ([this] (const juce::var& m) { sent.push_back (m); });
-        view->openLink = [this] (const juce::URL& url) { links.add (url.toString (true)); };
+        view = std::make_unique<DremView> ([this] (const juce::var& m) { sent.push_back (m); });
+        probe = std::make_unique<DremViewProbe> (*view);
+        probe->animNow = [this] { return clock; };
+        probe->openLink = [this] (const juce::URL& url) { links.add (url.toString (true)); };
     }
 
     void TearDown() override
     {
+        probe.reset();
         view.reset();
         TempHome::TearDown();
     }
@@ -102,6 +45,13 @@ protected:
         view->mouseMove (mouse (p));
         view->mouseDown (mouse (p, mods));
         view->mouseUp (mouse (p, mods));
+    }
+
+    /** One animation step at clock + dt. */
+    void step (double dt)
+    {
+        clock += dt;
+        view->tickAnimation (clock);
     }
 
     static juce::ModifierKeys rightButton()   { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
@@ -139,5 +89,7 @@ protected:
     inline static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
     std::vector<juce::var> sent;
     juce::StringArray links;
-    std::unique_ptr<LayoutView> view;
+    std::unique_ptr<DremView> view;
+    std::unique_ptr<DremViewProbe> probe;
+    double clock = 100.0;   // seconds, the view's animation clock, advanced by the tests
 };

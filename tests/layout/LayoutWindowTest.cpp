@@ -34,7 +34,7 @@ bool xdotool (const juce::StringArray& args)
 class TestWindow : public juce::DocumentWindow
 {
 public:
-    explicit TestWindow (LayoutView* view)
+    explicit TestWindow (DremView* view)
         : juce::DocumentWindow ("Brisqualen", juce::Colours::black, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         LayoutViewTest::SetUp();
-        view->animNow = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+        probe->animNow = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
         window = std::make_unique<TestWindow> (view.get());
         window->setVisible (true);
         window->toFront (true);
@@ -113,10 +113,10 @@ TEST_F (LayoutWindow, ResizedToBothLimitsByTheWindowSystem)
         pumpFor (200);
 
         const auto expected = computeViewLayout (w, h, layoutTexts ("en"), glyphTextWidth);
-        EXPECT_EQ (view->layout.footerArea, expected.footerArea);
-        EXPECT_EQ (view->layout.notePanel, expected.notePanel);
-        EXPECT_EQ (view->layout.keyboardArea, expected.keyboardArea);
-        EXPECT_EQ (view->backgroundCache.getBounds(), juce::Rectangle<int> (0, 0, w, h));
+        EXPECT_EQ (view->getLayout().footerArea, expected.footerArea);
+        EXPECT_EQ (view->getLayout().notePanel, expected.notePanel);
+        EXPECT_EQ (view->getLayout().keyboardArea, expected.keyboardArea);
+        EXPECT_EQ (probe->backgroundCache.getBounds(), juce::Rectangle<int> (0, 0, w, h));
 
         juce::Component* input = nullptr;
         for (auto* c : view->getChildren())
@@ -129,7 +129,7 @@ TEST_F (LayoutWindow, ResizedToBothLimitsByTheWindowSystem)
 
         // A toast for a long preset name, once faded in: above the children, clear of them.
         view->setStatus (uiText ("en", "presetSaved", juce::String::fromUTF8 ("H\xc3\xbcseyni a\xc5\x9firan, from my teacher\xe2\x80\x99s notebook")), false);
-        ASSERT_TRUE (pumpUntil ([this] { return view->animClock - view->statusTime > 0.4; }, 3000));
+        ASSERT_TRUE (pumpUntil ([this] { return probe->anim.animClock - probe->statusTime > 0.4; }, 3000));
         const auto s = view->paintState();
         for (const auto& control : s.controls)
             EXPECT_FALSE (toastRestBounds (s).intersects (control.toFloat())) << control.toString();
@@ -142,24 +142,24 @@ TEST_F (LayoutWindow, ACardClickedKeysPressedAndTheMenuOpened)
 {
     // A card: Hicaz on the Turkish tab.
     ASSERT_TRUE (clickAt (view->cardRect (2).getCentre()));
-    ASSERT_TRUE (pumpUntil ([this] { return view->tuning.source.makamIndex == 2; }, 2000));
-    EXPECT_EQ (view->tuning.karar, 2);
+    ASSERT_TRUE (pumpUntil ([this] { return view->getTuning().source.makamIndex == 2; }, 2000));
+    EXPECT_EQ (view->getTuning().karar, 2);
     EXPECT_TRUE (view->hasKeyboardFocus (false)) << "a click gives the view the focus";
     screenshot ("layout-card-clicked");
 
     // Keys, typed through the X server into the focused view.
-    const int sel = view->tuning.selectedNote, octave = view->tuning.octave;
-    const double cents = view->tuning.keyOffsets[(size_t) sel + 1];
+    const int sel = view->getTuning().selectedNote, octave = view->getTuning().octave;
+    const double cents = view->getTuning().keyOffsets[(size_t) sel + 1];
     ASSERT_TRUE (xdotool ({ "key", "Right" }));
-    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.selectedNote == sel + 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return view->getTuning().selectedNote == sel + 1; }, 2000));
     ASSERT_TRUE (xdotool ({ "key", "Up" }));
-    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.keyOffsets[(size_t) sel + 1] != cents; }, 2000));
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel + 1], cents + 1200.0 / 53.0, 1e-9);
+    ASSERT_TRUE (pumpUntil ([&] { return view->getTuning().keyOffsets[(size_t) sel + 1] != cents; }, 2000));
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) sel + 1], cents + 1200.0 / 53.0, 1e-9);
     ASSERT_TRUE (xdotool ({ "key", "Prior" }));   // Page Up
-    ASSERT_TRUE (pumpUntil ([&] { return view->tuning.octave == octave + 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return view->getTuning().octave == octave + 1; }, 2000));
     ASSERT_TRUE (xdotool ({ "key", "shift+Left" }));
     pumpFor (200);
-    EXPECT_EQ (view->tuning.selectedNote, sel + 13) << "Shift+Left is not the view's";
+    EXPECT_EQ (view->getTuning().selectedNote, sel + 13) << "Shift+Left is not the view's";
     screenshot ("layout-keys-pressed");
 
     // A screen key with the mouse, held and let go.
@@ -170,11 +170,11 @@ TEST_F (LayoutWindow, ACardClickedKeysPressedAndTheMenuOpened)
 
     // The menu opens below its button, 256 px wide.
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
-    ASSERT_TRUE (clickAt (view->layout.menuButtonRect.getCentre()));
+    ASSERT_TRUE (clickAt (view->getLayout().menuButtonRect.getCentre()));
     ASSERT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }, 2000));
     pumpFor (300);
     auto* menuWindow = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
-    const auto button = view->localAreaToGlobal (view->layout.menuButtonRect.toNearestInt());
+    const auto button = view->localAreaToGlobal (view->getLayout().menuButtonRect.toNearestInt());
     EXPECT_GE (menuWindow->getWidth(), 256);
     EXPECT_GE (menuWindow->getY(), button.getBottom() - 1);
     EXPECT_EQ (menuWindow->getX(), button.getRight() - 252);
@@ -186,7 +186,7 @@ TEST_F (LayoutWindow, ACardClickedKeysPressedAndTheMenuOpened)
         << view->getStatusText();
     EXPECT_TRUE (links.isEmpty());
     // The picture once the toast has faded in (0.18 s), not before it appears.
-    ASSERT_TRUE (pumpUntil ([this] { return view->animClock - view->statusTime > 0.4; }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return probe->anim.animClock - probe->statusTime > 0.4; }, 3000));
     screenshot ("layout-about-toast");
 }
 
@@ -218,7 +218,7 @@ TEST_F (LayoutWindow, TwoPointersEachReleaseTheirOwnKey)
     press (Type::pen, g, true);
     EXPECT_EQ (view->getHeldCount (60), 1);
     EXPECT_EQ (view->getHeldCount (67), 1);
-    EXPECT_EQ (view->mouseKeys.size(), 2u);
+    EXPECT_EQ (probe->mouseKeys.size(), 2u);
 
     // The pen glides on; the mouse's key stays.
     send (Type::pen, a, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
@@ -229,6 +229,6 @@ TEST_F (LayoutWindow, TwoPointersEachReleaseTheirOwnKey)
     EXPECT_EQ (notes(), juce::StringArray ({ "on 60", "on 67", "off 67", "on 69", "off 60", "off 69" }));
     for (int key : { 60, 67, 69 })
         EXPECT_EQ (view->getHeldCount (key), 0) << key;
-    EXPECT_TRUE (view->mouseKeys.empty());
+    EXPECT_TRUE (probe->mouseKeys.empty());
     screenshot ("layout-two-pointers-released");
 }

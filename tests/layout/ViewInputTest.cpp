@@ -11,46 +11,46 @@ namespace
 using P = juce::Point<float>;
 
 // Centre of card c at the current scroll, and its delete-cross corner.
-P cardCentre (const LayoutView& v, int c)   { return v.cardRect (c).getCentre(); }
-P crossCentre (const LayoutView& v, int c)  { return v.deleteCrossRect (c).getCentre(); }
-P keyPoint (const LayoutView& v, int pc)    { return { v.keyRect (pc).getCentreX(), v.keyRect (pc).getBottom() - 5.0f }; }
+P cardCentre (const DremView& v, int c)   { return v.cardRect (c).getCentre(); }
+P crossCentre (const DremView& v, int c)  { return v.deleteCrossRect (c).getCentre(); }
+P keyPoint (const DremView& v, int pc)    { return { v.keyRect (pc).getCentreX(), v.keyRect (pc).getBottom() - 5.0f }; }
 
 using ViewLayoutInView = LayoutViewTest;
 
 TEST_F (ViewLayoutInView, ResizedKeepsTheLayoutPlacesTheChildrenAndReseedsTheMarkers)
 {
     view->setSize (1000, 700);
-    view->step (0.0);
-    ASSERT_GE (view->underlineX, 0.0f);
+    step (0.0);
+    ASSERT_GE (probe->anim.underlineX, 0.0f);
 
     view->setSize (1600, 1100);
     const auto expected = computeViewLayout (1600, 1100, layoutTexts ("en"), glyphTextWidth);
-    EXPECT_EQ (view->layout.footerArea, expected.footerArea);
-    EXPECT_EQ (view->layout.tabRects[2], expected.tabRects[2]);
-    EXPECT_EQ (view->layout.kararSquares[11], expected.kararSquares[11]);
+    EXPECT_EQ (view->getLayout().footerArea, expected.footerArea);
+    EXPECT_EQ (view->getLayout().tabRects[2], expected.tabRects[2]);
+    EXPECT_EQ (view->getLayout().kararSquares[11], expected.kararSquares[11]);
     EXPECT_EQ (view->getChildComponent (0)->getBounds().isEmpty(), false);
     EXPECT_EQ (view->getLayout().inputBoxBounds.getWidth(), 230);
-    EXPECT_EQ (view->backgroundCache.getBounds(), juce::Rectangle<int> (0, 0, 1600, 1100));
-    EXPECT_FALSE (view->backgroundCache.hasAlphaChannel());
-    EXPECT_LT (view->underlineX, 0.0f) << "placed anew at the next step";
-    EXPECT_LT (view->kararMarkerX, 0.0f);
+    EXPECT_EQ (probe->backgroundCache.getBounds(), juce::Rectangle<int> (0, 0, 1600, 1100));
+    EXPECT_FALSE (probe->backgroundCache.hasAlphaChannel());
+    EXPECT_LT (probe->anim.underlineX, 0.0f) << "placed anew at the next step";
+    EXPECT_LT (probe->anim.kararMarkerX, 0.0f);
 
     // Turkish texts give other tab widths: a language change lays the view out again.
-    const float englishTab = view->layout.tabRects[0].getWidth();
+    const float englishTab = view->getLayout().tabRects[0].getWidth();
     view->setLanguage ("tr");
-    EXPECT_NE (view->layout.tabRects[0].getWidth(), englishTab);
-    EXPECT_EQ (view->layout.tabRects[0], computeViewLayout (1600, 1100, layoutTexts ("tr"), glyphTextWidth).tabRects[0]);
+    EXPECT_NE (view->getLayout().tabRects[0].getWidth(), englishTab);
+    EXPECT_EQ (view->getLayout().tabRects[0], computeViewLayout (1600, 1100, layoutTexts ("tr"), glyphTextWidth).tabRects[0]);
 }
 
 TEST_F (ViewLayoutInView, ScrollIsClampedWhenTheWindowGrows)
 {
     view->setSize (760, 500);
-    view->cardScrollTarget = view->cardScroll = view->maxCardScroll();
-    ASSERT_GT (view->cardScrollTarget, 0.0f);
+    probe->anim.cardScrollTarget = probe->anim.cardScroll = view->maxCardScroll();
+    ASSERT_GT (probe->anim.cardScrollTarget, 0.0f);
 
     view->setSize (1600, 1100);   // 15 cards need 2152 px of the 1560
-    EXPECT_EQ (view->cardScrollTarget, 592.0f);
-    EXPECT_EQ (view->cardScroll, 592.0f);
+    EXPECT_EQ (probe->anim.cardScrollTarget, 592.0f);
+    EXPECT_EQ (probe->anim.cardScroll, 592.0f);
 }
 
 //==============================================================================
@@ -59,68 +59,68 @@ using ViewMouse = LayoutViewTest;
 TEST_F (ViewMouse, CardsTabsAndTonicSquares)
 {
     click (cardCentre (*view, 2));
-    EXPECT_EQ (view->tuning.source.makamIndex, 2) << "Hicaz";
-    EXPECT_EQ (view->tuning.karar, 2);
+    EXPECT_EQ (view->getTuning().source.makamIndex, 2) << "Hicaz";
+    EXPECT_EQ (view->getTuning().karar, 2);
 
     // A right click acts like a left one.
     click (cardCentre (*view, 1), rightButton());
-    EXPECT_EQ (view->tuning.source.makamIndex, 1);
+    EXPECT_EQ (view->getTuning().source.makamIndex, 1);
 
     // The gap between two cards does nothing.
     view->setKarar (5);
     const auto gap = P (view->cardRect (3).getRight() + 4.0f, view->cardRect (3).getCentreY());
     click (gap);
-    EXPECT_EQ (view->tuning.source.makamIndex, 1);
-    EXPECT_EQ (view->tuning.karar, 5);
+    EXPECT_EQ (view->getTuning().source.makamIndex, 1);
+    EXPECT_EQ (view->getTuning().karar, 5);
 
-    click (view->layout.tabRects[1].getCentre());
+    click (view->getLayout().tabRects[1].getCentre());
     EXPECT_EQ (view->getCurrentTab(), 1);
     click (cardCentre (*view, 0));
-    EXPECT_EQ (view->tuning.source.makamIndex, 15) << "Arabic Rast";
+    EXPECT_EQ (view->getTuning().source.makamIndex, 15) << "Arabic Rast";
 
-    click (view->layout.kararSquares[7].toFloat().getCentre());
-    EXPECT_EQ (view->tuning.karar, 7);
+    click (view->getLayout().kararSquares[7].toFloat().getCentre());
+    EXPECT_EQ (view->getTuning().karar, 7);
 }
 
 TEST_F (ViewMouse, TheDeleteCornerDeletesOnlyWhileItsCrossIsShown)
 {
     savePresets ({ "alpha", "beta" });
     ASSERT_EQ (view->getCurrentTab(), 2);
-    ASSERT_EQ (view->presets.size(), 3u);   // Empty, alpha, beta
+    ASSERT_EQ (view->getPresets().size(), 3u);   // Empty, alpha, beta
 
     // Not hovered (a touch, or a scroll under a resting mouse): the corner is plain card.
-    view->hoverCard = -1;
+    probe->hoverCard = -1;
     view->mouseDown (mouse (crossCentre (*view, 1)));
     view->mouseUp (mouse (crossCentre (*view, 1)));
-    EXPECT_EQ (view->presets.size(), 3u);
-    EXPECT_EQ (view->tuning.source.presetName, "alpha") << "applied, not deleted";
+    EXPECT_EQ (view->getPresets().size(), 3u);
+    EXPECT_EQ (view->getTuning().source.presetName, "alpha") << "applied, not deleted";
 
     // Hovered: the cross shows, and a click on it deletes without applying.
     click (crossCentre (*view, 2));
-    ASSERT_EQ (view->presets.size(), 2u);
-    EXPECT_EQ (view->presets[1].name, "alpha");
-    EXPECT_EQ (view->tuning.source.presetName, "alpha");
+    ASSERT_EQ (view->getPresets().size(), 2u);
+    EXPECT_EQ (view->getPresets()[1].name, "alpha");
+    EXPECT_EQ (view->getTuning().source.presetName, "alpha");
 
     // The Empty card has no cross: its corner does nothing while hovered, the rest applies it.
     view->setKarar (3);
     click (crossCentre (*view, 0));
-    EXPECT_EQ (view->presets.size(), 2u);
-    EXPECT_EQ (view->tuning.source.presetName, "alpha");
+    EXPECT_EQ (view->getPresets().size(), 2u);
+    EXPECT_EQ (view->getTuning().source.presetName, "alpha");
     click (cardCentre (*view, 0));
-    EXPECT_EQ (view->tuning.source.presetFile, juce::File());
-    for (double x : view->tuning.keyOffsets)
+    EXPECT_EQ (view->getTuning().source.presetFile, juce::File());
+    for (double x : view->getTuning().keyOffsets)
         EXPECT_EQ (x, 0.0);
 }
 
 TEST_F (ViewMouse, DeletingTheLastCardPullsTheScrollBackToTheNewEnd)
 {
     savePresets ({ "p1", "p2", "p3", "p4", "p5", "p6" });   // 7 cards: 1000 px of the 780
-    view->cardScrollTarget = view->cardScroll = view->maxCardScroll();
-    ASSERT_FLOAT_EQ (view->cardScrollTarget, 7 * 144.0f - 8.0f - 780.0f);
+    probe->anim.cardScrollTarget = probe->anim.cardScroll = view->maxCardScroll();
+    ASSERT_FLOAT_EQ (probe->anim.cardScrollTarget, 7 * 144.0f - 8.0f - 780.0f);
 
     view->deletePreset (6);
     EXPECT_FLOAT_EQ (view->maxCardScroll(), 6 * 144.0f - 8.0f - 780.0f);
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, view->maxCardScroll());
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, view->maxCardScroll());
 }
 
 TEST_F (ViewMouse, TheScalaCardReappliesTheScaleWhereItIs)
@@ -135,17 +135,17 @@ TEST_F (ViewMouse, TheScalaCardReappliesTheScaleWhereItIs)
     ASSERT_EQ (view->cardItems().front().kind, CardItem::scala);
 
     click (cardCentre (*view, 0));
-    EXPECT_EQ (view->tuning.source.kind, TuningSource::Kind::scala);
+    EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::scala);
     EXPECT_EQ (view->getCurrentTab(), 2);
     EXPECT_EQ (view->cardItems().front().kind, CardItem::scala) << "the card stays";
 }
 
 TEST_F (ViewMouse, KeysGlissandoAndRelease)
 {
-    const int base = 12 * (view->tuning.octave + 1);   // octave 4: 60
+    const int base = 12 * (view->getTuning().octave + 1);   // octave 4: 60
     view->mouseMove (mouse (keyPoint (*view, 0)));
     view->mouseDown (mouse (keyPoint (*view, 0)));
-    EXPECT_EQ (view->tuning.selectedNote, base);
+    EXPECT_EQ (view->getTuning().selectedNote, base);
     view->mouseDrag (mouse (keyPoint (*view, 2)));
     view->mouseDrag (mouse (keyPoint (*view, 2)));       // the same key: nothing new
     view->mouseDrag (mouse (keyPoint (*view, 4)));
@@ -154,8 +154,8 @@ TEST_F (ViewMouse, KeysGlissandoAndRelease)
     view->mouseUp (mouse (cardCentre (*view, 0)));
 
     EXPECT_EQ (notes(), juce::StringArray ({ "on 60", "off 60", "on 62", "off 62", "on 64", "off 64" }));
-    EXPECT_TRUE (view->mouseKeys.empty());
-    EXPECT_EQ (view->tuning.selectedNote, base + 4);
+    EXPECT_TRUE (probe->mouseKeys.empty());
+    EXPECT_EQ (view->getTuning().selectedNote, base + 4);
     for (int k = 0; k < 128; ++k)
         EXPECT_EQ (view->getHeldCount (k), 0) << k;
 
@@ -174,13 +174,13 @@ TEST_F (ViewMouse, AKeyStillHeldWhenTheViewGoesIsReleased)
 
 TEST_F (ViewMouse, PillsSegmentsAndScrollArrows)
 {
-    click (view->layout.langPillRects[1].getCentre());
+    click (view->getLayout().langPillRects[1].getCentre());
     EXPECT_EQ (view->getLanguage(), "tr");
-    click (view->layout.langPillRects[1].getCentre());   // again: still runs
-    click (view->layout.langPillRects[0].getCentre());
+    click (view->getLayout().langPillRects[1].getCentre());   // again: still runs
+    click (view->getLayout().langPillRects[0].getCentre());
     EXPECT_EQ (view->getLanguage(), "en");
 
-    view->painted.modeSegmentRects = { juce::Rectangle<float> (400, 480, 60, 28), { 460, 480, 60, 28 }, { 520, 480, 60, 28 } };
+    probe->painted.modeSegmentRects = { juce::Rectangle<float> (400, 480, 60, 28), { 460, 480, 60, 28 }, { 520, 480, 60, 28 } };
     click ({ 470.0f, 490.0f });
     click ({ 470.0f, 490.0f });
     const auto modes = sentOf ("setOutputMode");
@@ -189,31 +189,31 @@ TEST_F (ViewMouse, PillsSegmentsAndScrollArrows)
     EXPECT_EQ (view->getStatusText(), "Output: MTS-ESP");
 
     // 15 Turkish cards in a 780 px row: each arrow moves the target by 644 px.
-    view->painted.scrollRightRect = { 772, 104, 28, 28 };
-    view->painted.scrollLeftRect = { 20, 104, 28, 28 };
+    probe->painted.scrollRightRect = { 772, 104, 28, 28 };
+    probe->painted.scrollLeftRect = { 20, 104, 28, 28 };
     click ({ 780.0f, 110.0f });
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 644.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 644.0f);
     click ({ 780.0f, 110.0f });
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 1288.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 1288.0f);
     click ({ 780.0f, 110.0f });
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 1372.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 1372.0f);
     click ({ 30.0f, 110.0f });
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 728.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 728.0f);
     EXPECT_TRUE (view->isTimerRunning());
 }
 
 TEST_F (ViewMouse, HoverIndicesAndTheirReset)
 {
     view->mouseMove (mouse (cardCentre (*view, 3)));
-    EXPECT_EQ (view->hoverCard, 3);
-    view->mouseMove (mouse (view->layout.kararSquares[2].toFloat().getCentre()));
-    EXPECT_EQ (view->hoverCard, -1);
-    EXPECT_EQ (view->hoverKarar, 2);
+    EXPECT_EQ (probe->hoverCard, 3);
+    view->mouseMove (mouse (view->getLayout().kararSquares[2].toFloat().getCentre()));
+    EXPECT_EQ (probe->hoverCard, -1);
+    EXPECT_EQ (probe->hoverKarar, 2);
     view->mouseMove (mouse (keyPoint (*view, 1)));
-    EXPECT_EQ (view->hoverKey, 61);
+    EXPECT_EQ (probe->hoverKey, 61);
     view->mouseExit (mouse ({ -5.0f, -5.0f }));
-    EXPECT_EQ (view->hoverKey, -1);
-    EXPECT_EQ (view->hoverKarar, -1);
+    EXPECT_EQ (probe->hoverKey, -1);
+    EXPECT_EQ (probe->hoverKarar, -1);
 }
 
 //==============================================================================
@@ -234,12 +234,12 @@ TEST_F (ViewMouse, WheelScrollsTheCardRowOrGoesToTheParent)
     const P onRow = cardCentre (*view, 1);
 
     view->mouseWheelMove (mouse (onRow), down);
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 160.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 160.0f);
     view->mouseWheelMove (mouse (onRow), up);
     view->mouseWheelMove (mouse (onRow), up);
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 0.0f) << "clamped at the start";
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 0.0f) << "clamped at the start";
     view->mouseWheelMove (mouse (onRow), { -20.0f, 0.1f, false, false, false });
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, view->maxCardScroll()) << "sideways counts, clamped at the end";
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, view->maxCardScroll()) << "sideways counts, clamped at the end";
     EXPECT_EQ (parent.wheels, 0);
 
     view->mouseWheelMove (mouse (keyPoint (*view, 0)), down);
@@ -250,7 +250,7 @@ TEST_F (ViewMouse, WheelScrollsTheCardRowOrGoesToTheParent)
     ASSERT_EQ (view->maxCardScroll(), 0.0f);
     view->mouseWheelMove (mouse (cardCentre (*view, 1)), down);
     EXPECT_EQ (parent.wheels, 2);
-    EXPECT_EQ (view->cardScrollTarget, 0.0f);
+    EXPECT_EQ (probe->anim.cardScrollTarget, 0.0f);
 
     parent.removeChildComponent (view.get());
 }
@@ -258,9 +258,9 @@ TEST_F (ViewMouse, WheelScrollsTheCardRowOrGoesToTheParent)
 TEST_F (ViewMouse, KeepSelectedCardVisible)
 {
     view->selectMakam (10);   // card 10 of 15 in a 780 px row
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 1440.0f + 136.0f - 780.0f + 30.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 1440.0f + 136.0f - 780.0f + 30.0f);
     view->selectMakam (0);
-    EXPECT_FLOAT_EQ (view->cardScrollTarget, 0.0f);
+    EXPECT_FLOAT_EQ (probe->anim.cardScrollTarget, 0.0f);
 }
 
 //==============================================================================
@@ -269,39 +269,39 @@ using ViewKeys = LayoutViewTest;
 TEST_F (ViewKeys, ArrowsAndPageKeys)
 {
     using K = juce::KeyPress;
-    const int sel = view->tuning.selectedNote;
+    const int sel = view->getTuning().selectedNote;
 
     EXPECT_TRUE (view->keyPressed (K (K::rightKey)));
-    EXPECT_EQ (view->tuning.selectedNote, sel + 1);
+    EXPECT_EQ (view->getTuning().selectedNote, sel + 1);
     EXPECT_TRUE (view->keyPressed (K (K::leftKey)));
     EXPECT_TRUE (view->keyPressed (K (K::leftKey)));
-    EXPECT_EQ (view->tuning.selectedNote, sel - 1);
+    EXPECT_EQ (view->getTuning().selectedNote, sel - 1);
 
-    const double before = view->tuning.keyOffsets[(size_t) (sel - 1)];
+    const double before = view->getTuning().keyOffsets[(size_t) (sel - 1)];
     EXPECT_TRUE (view->keyPressed (K (K::upKey)));
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) (sel - 1)], before + 1200.0 / 53.0, 1e-9);
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) (sel - 1)], before + 1200.0 / 53.0, 1e-9);
     EXPECT_TRUE (view->keyPressed (K (K::downKey)));
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) (sel - 1)], before, 1e-9);
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) (sel - 1)], before, 1e-9);
 
-    const int octave = view->tuning.octave;
+    const int octave = view->getTuning().octave;
     EXPECT_TRUE (view->keyPressed (K (K::pageUpKey)));
-    EXPECT_EQ (view->tuning.octave, octave + 1);
+    EXPECT_EQ (view->getTuning().octave, octave + 1);
     EXPECT_TRUE (view->keyPressed (K (K::pageDownKey)));
-    EXPECT_EQ (view->tuning.octave, octave);
+    EXPECT_EQ (view->getTuning().octave, octave);
 
     EXPECT_FALSE (view->keyPressed (K (K::leftKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_FALSE (view->keyPressed (K (K::upKey, juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (view->keyPressed (K (K::pageUpKey, juce::ModifierKeys::altModifier, 0)));
     EXPECT_FALSE (view->keyPressed (K ('x')));
-    EXPECT_EQ (view->tuning.selectedNote, sel - 1);
-    EXPECT_EQ (view->tuning.octave, octave);
+    EXPECT_EQ (view->getTuning().selectedNote, sel - 1);
+    EXPECT_EQ (view->getTuning().octave, octave);
 
     // In the Arabic family a step is a quarter tone.
     view->selectMakam (15);
-    const int s = view->tuning.selectedNote;
-    const double b = view->tuning.keyOffsets[(size_t) s];
+    const int s = view->getTuning().selectedNote;
+    const double b = view->getTuning().keyOffsets[(size_t) s];
     EXPECT_TRUE (view->keyPressed (K (K::upKey)));
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) s], b + 50.0, 1e-9);
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) s], b + 50.0, 1e-9);
 }
 
 //==============================================================================
@@ -396,7 +396,7 @@ TEST_F (ViewMenu, ActionsOpenTheHomePageShowTheVersionAndSwitchLanguage)
 
 TEST_F (ViewMenu, OpensBelowTheButton)
 {
-    EXPECT_EQ (appMenuTargetArea (view->layout.menuButtonRect), juce::Rectangle<int> (806 - 252, 10, 256, 32));
+    EXPECT_EQ (appMenuTargetArea (view->getLayout().menuButtonRect), juce::Rectangle<int> (806 - 252, 10, 256, 32));
 }
 
 //==============================================================================
@@ -404,9 +404,9 @@ using ViewTips = LayoutViewTest;
 
 TEST_F (ViewTips, PaintedAreasAndCards)
 {
-    view->painted.mtsBadgeRect = { 600, 480, 80, 28 };
-    view->painted.modeSegmentRects = { juce::Rectangle<float> (400, 480, 60, 28), { 460, 480, 60, 28 }, { 520, 480, 60, 28 } };
-    view->painted.portStatusRect = { 700, 485, 90, 20 };
+    probe->painted.mtsBadgeRect = { 600, 480, 80, 28 };
+    probe->painted.modeSegmentRects = { juce::Rectangle<float> (400, 480, 60, 28), { 460, 480, 60, 28 }, { 520, 480, 60, 28 } };
+    probe->painted.portStatusRect = { 700, 485, 90, 20 };
 
     view->handleEngineMessage (makeObject ({ { "type", "mts" }, { "status", "master" }, { "clients", 2 } }));
     EXPECT_EQ (view->tooltipAt ({ 610, 490 }), u8 ("MTS-ESP master \xc2\xb7 2 synth(s) listening"));
@@ -418,8 +418,8 @@ TEST_F (ViewTips, PaintedAreasAndCards)
     EXPECT_EQ (view->tooltipAt ({ 400, 480 }), view->uiText ("modeAutoTip"));
     EXPECT_EQ (view->tooltipAt ({ 579, 507 }), view->uiText ("modeMpeTip"));
     EXPECT_EQ (view->tooltipAt ({ 580, 490 }), "") << "right edge outside";
-    EXPECT_EQ (view->tooltipAt (view->layout.langPillRects[1].getCentre()), "Interface language");
-    EXPECT_EQ (view->tooltipAt (view->layout.menuButtonRect.getCentre()), "Menu");
+    EXPECT_EQ (view->tooltipAt (view->getLayout().langPillRects[1].getCentre()), "Interface language");
+    EXPECT_EQ (view->tooltipAt (view->getLayout().menuButtonRect.getCentre()), "Menu");
 
     EXPECT_EQ (view->tooltipAt ({ 750, 490 }), "") << "the port is fine";
     view->handleEngineMessage (makeObject ({ { "type", "port" }, { "status", "error" } }));
@@ -430,8 +430,8 @@ TEST_F (ViewTips, PaintedAreasAndCards)
     EXPECT_EQ (view->tooltipAt (cardCentre (*view, 0)), u8 ("Rast \xc2\xb7 24-EDO \xc2\xb7 Arabic"));
     EXPECT_EQ (view->tooltipAt ({ view->cardRect (0).getRight() + 2.0f, 100.0f }), "") << "between cards";
 
-    for (auto p : { view->layout.kararSquares[3].toFloat().getCentre(), keyPoint (*view, 4),
-                    view->layout.headerArea.toFloat().getCentre().translated (-200.0f, 0.0f) })
+    for (auto p : { view->getLayout().kararSquares[3].toFloat().getCentre(), keyPoint (*view, 4),
+                    view->getLayout().headerArea.toFloat().getCentre().translated (-200.0f, 0.0f) })
         EXPECT_EQ (view->tooltipAt (p), "") << p.toString();
 }
 
@@ -454,11 +454,11 @@ TEST_F (ViewTips, PresetCards)
     EXPECT_EQ (view->tooltipAt (cardCentre (*view, 2)), u8 ("second \xc2\xb7 Hicaz \xc2\xb7 Re"));
 
     // A preset whose base is empty: its name and its tonic only.
-    const auto file = view->presetsFolder.getChildFile ("bare.json");
+    const auto file = probe->presetsFolder.getChildFile ("bare.json");
     ASSERT_TRUE (file.replaceWithText ("{\"type\": \"varnoth-drem-preset\", \"name\": \"bare\", \"family\": \"tr\", \"karar\": 3,"
                                        " \"cents\": [0,0,0,0,0,0,0,0,0,0,0,0]}"));
-    view->rebuildMyPresets();
-    ASSERT_EQ (view->presets[1].name, "bare");
+    probe->rebuildMyPresets();
+    ASSERT_EQ (view->getPresets()[1].name, "bare");
     EXPECT_EQ (view->tooltipAt (cardCentre (*view, 1)), u8 ("bare \xc2\xb7 Re\xe2\x99\xaf"));
 }
 }

@@ -56,9 +56,9 @@ namespace
 
         // The keyboard well, a white key's face and the note panel's card all show.
         const auto& s = scene.state;
-        EXPECT_LE (distance (at (img, s.keyboardArea.getX() - 3, s.keyboardArea.getCentreY()), palette::well), 3);
-        EXPECT_LE (distance (at (img, s.keyRects[0].getCentreX(), s.keyRects[0].getBottom() - 70), palette::keyWhiteShade), 12);
-        EXPECT_LE (distance (at (img, s.notePanel.getX() + 6, s.notePanel.getBottom() - 30), palette::card), 3);
+        EXPECT_LE (distance (at (img, s.layout.keyboardArea.getX() - 3, s.layout.keyboardArea.getCentreY()), palette::well), 3);
+        EXPECT_LE (distance (at (img, s.keyRect (0).getCentreX(), s.keyRect (0).getBottom() - 70), palette::keyWhiteShade), 12);
+        EXPECT_LE (distance (at (img, s.layout.notePanel.getX() + 6, s.layout.notePanel.getBottom() - 30), palette::card), 3);
     }
 
     struct NeedleCase { double cents; float expectedRelative; bool overflowAbove; bool overflowBelow; };
@@ -80,10 +80,10 @@ namespace
             auto& s = scene.state;
             const int key = 60 + 2;   // D4, a white key of octave 4 with no offset in Rast
             scene.tuning.keyOffsets[(size_t) key] = c.cents;
-            s.shownCents[(size_t) key] = (float) c.cents;
+            scene.anim.shownCents[(size_t) key] = (float) c.cents;
             const auto img = scene.render();
 
-            const auto R = s.keyRects[2];
+            const auto R = s.keyRect (2);
             const juce::Rectangle<float> G (R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f);
             const float u = juce::jmin (G.getWidth() / 2.0f, 16.0f);
             const int column = (int) (G.getCentreX() + u / 4.0f);
@@ -108,10 +108,10 @@ namespace
         auto& s = scene.state;
         const int key = 62;
         scene.tuning.keyOffsets[(size_t) key] = 0.04;
-        s.shownCents[(size_t) key] = 0.04f;
+        scene.anim.shownCents[(size_t) key] = 0.04f;
         const auto img = scene.render();
 
-        const auto R = s.keyRects[2];
+        const auto R = s.keyRect (2);
         const juce::Rectangle<float> G (R.getX(), R.getY() + 14.0f, R.getWidth(), 0.6f * R.getHeight() - 24.0f);
         const int column = (int) (G.getCentreX() + 4.0f);
         EXPECT_TRUE (rowsLike (img, column, (int) G.getY(), (int) G.getBottom(), palette::accentLo, 24).empty());
@@ -129,15 +129,15 @@ namespace
         save (img, "arabic-tab.png");
 
         // The underline sits below the Arabic tab only.
-        const float lineY = s.tabRects[0].getBottom() - 1.25f;
-        EXPECT_LE (distance (at (img, s.tabRects[1].getCentreX(), lineY), palette::text), 40);
-        EXPECT_GT (distance (at (img, s.tabRects[0].getCentreX(), lineY), palette::text), 100);
+        const float lineY = s.layout.tabRects[0].getBottom() - 1.25f;
+        EXPECT_LE (distance (at (img, s.layout.tabRects[1].getCentreX(), lineY), palette::text), 40);
+        EXPECT_GT (distance (at (img, s.layout.tabRects[0].getCentreX(), lineY), palette::text), 100);
 
         // The selected card's outline is gold, its neighbours' edges are not.
-        const int sel = selectedCardIndex (s);
+        const int sel = s.selectedCard();
         ASSERT_EQ (sel, 2);
-        const auto card = cardGeometry::cardRect (s.cardRow, s.cardScroll, sel);
-        const auto other = cardGeometry::cardRect (s.cardRow, s.cardScroll, 0);
+        const auto card = s.cardRowGeometry().cardRect (sel);
+        const auto other = s.cardRowGeometry().cardRect (0);
         const auto gold = palette::accent.withAlpha (0.7f);
         const auto outline = at (img, card.getCentreX(), card.getY());
         EXPECT_LE (distance (outline, palette::cardHi.overlaidWith (gold)), 30);
@@ -157,7 +157,7 @@ namespace
             if (scala)
                 save (img, "scala.png");
             // Just inside the marker disc, away from its label.
-            const auto& q = scene.state.kararSquares[0];
+            const auto& q = scene.layout.kararSquares[0];
             return img.getPixelAt (q.getX() + 4, q.getCentreY());
         };
 
@@ -169,7 +169,7 @@ namespace
     TEST (PaintPixels, MissingPortShowsTheRedBox)
     {
         Scene scene;
-        scene.state.engine.portStatus = "error";
+        scene.engine.portStatus = "error";
         scene.settle();
         const auto img = scene.render();
         save (img, "port-error.png");
@@ -192,15 +192,15 @@ namespace
         Scene scene;
         auto& s = scene.state;
         const int white = 60, black = 61;   // C4 and C♯4
-        s.glow[(size_t) white] = s.glow[(size_t) black] = 1.0f;
-        s.heldCount[(size_t) white] = s.heldCount[(size_t) black] = 1;
+        scene.anim.glow[(size_t) white] = scene.anim.glow[(size_t) black] = 1.0f;
+        scene.heldCount[(size_t) white] = scene.heldCount[(size_t) black] = 1;
         const auto lit = scene.render();
 
         Scene dark;
         const auto unlit = dark.render();
 
         // Near the bottom of the white key the glow adds gold; the black key brightens.
-        const auto W = s.keyRects[0], B = s.keyRects[1];
+        const auto W = s.keyRect (0), B = s.keyRect (1);
         const auto wl = at (lit, W.getX() + 4.0f, W.getBottom() - 4.0f), wu = at (unlit, W.getX() + 4.0f, W.getBottom() - 4.0f);
         EXPECT_GT (wu.getBlue() - wl.getBlue(), 20);                // less blue: warmer
         const auto bl = at (lit, B.getX() + 3.0f, B.getY() + 4.0f), bu = at (unlit, B.getX() + 3.0f, B.getY() + 4.0f);
@@ -208,9 +208,9 @@ namespace
 
         // A key held outside the shown octave brings up the indicator at the well's right edge.
         Scene outside;
-        outside.state.heldCount[90] = 1;
+        outside.heldCount[90] = 1;
         const auto ind = outside.render();
-        const auto well = outside.state.keyboardArea.toFloat().expanded (6.0f);
+        const auto well = outside.layout.keyboardArea.toFloat().expanded (6.0f);
         EXPECT_LE (distance (at (ind, well.getRight() - 10.0f, well.getCentreY() + 14.0f), palette::cardHi), 6);
         EXPECT_GT (distance (at (unlit, well.getRight() - 10.0f, well.getCentreY() + 14.0f), palette::cardHi), 6);
     }
@@ -221,12 +221,12 @@ namespace
         auto& s = scene.state;
         scene.tuning.selectedNote = 61;   // a black key: accent outline
         const auto img = scene.render();
-        const auto B = s.keyRects[1];
+        const auto B = s.keyRect (1);
         EXPECT_LE (nearestAlongRow (img, B.getX(), B.getX() + 4.0f, B.getCentreY(), palette::accent), 30);
 
         scene.tuning.selectedNote = 62;   // a white key: dark gold
         const auto img2 = scene.render();
-        const auto W = s.keyRects[2];
+        const auto W = s.keyRect (2);
         EXPECT_LE (nearestAlongRow (img2, W.getX(), W.getX() + 4.0f, W.getCentreY() + 40.0f, palette::accentLo), 30);
         // The black key is no longer outlined.
         EXPECT_GT (nearestAlongRow (img2, B.getX(), B.getX() + 4.0f, B.getCentreY(), palette::accent), 60);
@@ -238,7 +238,7 @@ namespace
         auto& s = scene.state;
         s.statusText = "Loaded pelog.scl";
         s.statusTime = 10.0;
-        s.animClock = 11.0;
+        scene.anim.animClock = 11.0;
         const auto img = scene.render();
         save (img, "toast.png");
 
@@ -246,19 +246,19 @@ namespace
         const auto* firstShadow = scene.cache.toastShadow.getPixelData();
         ASSERT_NE (first, nullptr);
 
-        s.animClock = 11.5;
+        scene.anim.animClock = 11.5;
         scene.render();
         EXPECT_EQ (scene.cache.snapshot.getPixelData(), first);
         EXPECT_EQ (scene.cache.toastShadow.getPixelData(), firstShadow);
 
         s.statusTime = 11.5;    // a new message
-        s.animClock = 12.0;
+        scene.anim.animClock = 12.0;
         scene.render();
         EXPECT_NE (scene.cache.snapshot.getPixelData(), first);
 
         // The toast shows centred above the footer, a frosted card over the keys.
         const auto plain = Scene().render();
-        const float cy = (float) s.footerArea.getY() - 48.0f + 18.0f;
+        const float cy = (float) s.layout.footerArea.getY() - 48.0f + 18.0f;
         const auto over = at (img, s.width / 2.0f + 60.0f, cy - 12.0f), under = at (plain, s.width / 2.0f + 60.0f, cy - 12.0f);
         EXPECT_LT (over.getBrightness(), under.getBrightness() - 0.2f);
     }
@@ -269,12 +269,12 @@ namespace
         auto& s = scene.state;
         s.statusText = "Values reset";
         s.statusTime = 10.0;
-        s.animClock = 12.9;
+        scene.anim.animClock = 12.9;
         const auto gone = scene.render();
         Scene none;
         const auto plain = none.render();
 
-        const int y = s.footerArea.getY() - 30;
+        const int y = s.layout.footerArea.getY() - 30;
         EXPECT_EQ (gone.getPixelAt (s.width / 2, y), plain.getPixelAt (s.width / 2, y));
         EXPECT_FALSE (scene.cache.snapshot.isValid());   // never made for a toast not shown
     }
@@ -287,7 +287,7 @@ namespace
         save (img, "drop.png");
         const auto plain = Scene().render();
         // The bright white key darkens under the overlay.
-        const auto W = scene.state.keyRects[0];
+        const auto W = scene.state.keyRect (0);
         EXPECT_LT (at (img, W.getCentreX(), W.getBottom() - 70).getBrightness(),
                    at (plain, W.getCentreX(), W.getBottom() - 70).getBrightness() * 0.5f);
     }
@@ -310,18 +310,18 @@ namespace
     {
         using Change = std::function<void (Scene&)>;
         const std::pair<const char*, Change> changes[] = {
-            { "glow",      [] (Scene& c) { c.state.glow[62] = 0.5f; } },
-            { "cents",     [] (Scene& c) { c.state.shownCents[65] = 12.0f; } },
+            { "glow",      [] (Scene& c) { c.anim.glow[62] = 0.5f; } },
+            { "cents",     [] (Scene& c) { c.anim.shownCents[65] = 12.0f; } },
             { "offset",    [] (Scene& c) { c.tuning.keyOffsets[65] = 0.3; } },
             { "selection", [] (Scene& c) { c.tuning.selectedNote = 61; } },
-            { "hover",     [] (Scene& c) { c.state.keyHover[4] = 1.0f; c.state.cardHighlights[2] = 0.6f; } },
+            { "hover",     [] (Scene& c) { c.anim.keyHover[4] = 1.0f; c.anim.cardHighlights[2] = 0.6f; } },
             { "language",  [] (Scene& c) { c.state.language = "tr"; } },
             { "karar",     [] (Scene& c) { c.tuning.karar = 5; } },
-            { "scroll",    [] (Scene& c) { c.state.cardScroll = c.state.cardScrollTarget = 200.0f; } },
-            { "marker",    [] (Scene& c) { c.state.selectionFade = 0.3f; } },
+            { "scroll",    [] (Scene& c) { c.anim.cardScroll = c.anim.cardScrollTarget = 200.0f; } },
+            { "marker",    [] (Scene& c) { c.anim.selectionFade = 0.3f; } },
             { "delete",    [] (Scene& c) { c.showTab (2); c.presets[0].file = juce::File ("/tmp/x.json");
                                            c.state.hoverCard = 0; c.state.mouseOver = true;
-                                           c.state.mouse = cardGeometry::deleteCrossRect (c.state.cardRow, 0.0f, 0).getCentre(); } },
+                                           c.state.mouse = c.state.cardRowGeometry().deleteCrossRect (0).getCentre(); } },
         };
 
         for (const auto& [name, change] : changes)

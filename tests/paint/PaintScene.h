@@ -1,7 +1,9 @@
 #pragma once
 
 // A painted view without a window: the state of the main view at 820 x 520 with every
-// rectangle where the layout puts it, Rast on C, animations settled, English.
+// rectangle where the layout puts it, Rast on C, animations settled, English. The state
+// refers to the scene's layout, animation, tuning, presets, engine status and held keys;
+// tests change those.
 
 #include <ViewPaint.h>
 
@@ -17,9 +19,13 @@ namespace painttest
         Scene (const Scene&) = delete;
 
         DremLookAndFeel lookAndFeel;   // holds the typefaces for the scene's life
+        ViewLayout layout;
+        ViewAnimation anim;
         TuningModel tuning;
         std::vector<PresetEntry> presets;
-        ViewPaintState state;
+        EngineStatus engine;
+        std::array<int, 128> heldCount {};
+        ViewPaintState state { layout, anim, tuning, presets, engine, heldCount };
         PaintedRects painted;
         PaintCache cache;
 

@@ -18,7 +18,7 @@ namespace
         Scene scene;
         paintOnce (scene);
         const auto& seg = scene.painted.modeSegmentRects;
-        const auto F = scene.state.footerArea.toFloat();
+        const auto F = scene.layout.footerArea.toFloat();
 
         EXPECT_FLOAT_EQ (seg[2].getRight(), F.getX() + 20.0f + (F.getWidth() - 40.0f) - 3.0f);
         EXPECT_FLOAT_EQ (seg[1].getRight(), seg[2].getX());
@@ -37,15 +37,15 @@ namespace
         const Case cases[] = { { "master", true }, { "other-master", true }, { "unavailable", false }, { "client", false } };
 
         Scene plain;
-        plain.state.engine.mtsStatus = "unavailable";
+        plain.engine.mtsStatus = "unavailable";
         paintOnce (plain);
         const float baseWidth = plain.painted.modeSegmentRects[1].getWidth();
 
         for (const auto& c : cases)
         {
             Scene scene;
-            scene.state.engine.mtsStatus = c.mts;
-            scene.state.engine.mtsClients = 3;
+            scene.engine.mtsStatus = c.mts;
+            scene.engine.mtsClients = 3;
             paintOnce (scene);
             const auto& S = scene.painted.modeSegmentRects[1];
             const auto& B = scene.painted.mtsBadgeRect;
@@ -63,9 +63,9 @@ namespace
         auto autoWidth = [] (const char* port, const char* mode, const char* active)
         {
             Scene scene;
-            scene.state.engine.portStatus = port;
-            scene.state.engine.outputMode = mode;
-            scene.state.engine.activeOutput = active;
+            scene.engine.portStatus = port;
+            scene.engine.outputMode = mode;
+            scene.engine.activeOutput = active;
             paintOnce (scene);
             return scene.painted.modeSegmentRects[0].getWidth();
         };
@@ -86,11 +86,11 @@ namespace
         paintOnce (scene);
         const auto& P = scene.painted.portStatusRect;
         const auto& seg0 = scene.painted.modeSegmentRects[0];
-        const float xl = (float) scene.state.inputBoxBounds.getRight() + 18.0f;
+        const float xl = (float) scene.layout.inputBoxBounds.getRight() + 18.0f;
 
         EXPECT_FLOAT_EQ (P.getRight(), seg0.getX() - 16.0f);
         EXPECT_GT (P.getX(), xl + 13.0f);
-        EXPECT_FLOAT_EQ (P.getHeight(), scene.state.footerArea.getHeight() - 20.0f + 4.0f);
+        EXPECT_FLOAT_EQ (P.getHeight(), scene.layout.footerArea.getHeight() - 20.0f + 4.0f);
     }
 
     TEST (PaintedRects, ScrollArrowsShowOnlyWhereTheRowCanMove)
@@ -98,17 +98,17 @@ namespace
         Scene scene;
         auto& s = scene.state;
         ASSERT_EQ (s.cards.size(), 15u);
-        const float maxScroll = cardGeometry::maxScroll (s.cardRow, 15);
+        const float maxScroll = s.cardRowGeometry().maxScroll();
         EXPECT_FLOAT_EQ (maxScroll, 1372.0f);
 
-        const auto R = s.cardRow.toFloat();
+        const auto R = s.layout.cardRow.toFloat();
         struct Case { float target; bool left, right; };
         const Case cases[] = { { 0.0f, false, true }, { 0.5f, false, true }, { 0.6f, true, true },
                                { maxScroll - 0.6f, true, true }, { maxScroll - 0.5f, true, false }, { maxScroll, true, false } };
 
         for (const auto& c : cases)
         {
-            s.cardScrollTarget = s.cardScroll = c.target;
+            scene.anim.cardScrollTarget = scene.anim.cardScroll = c.target;
             paintOnce (scene);
             EXPECT_EQ (! scene.painted.scrollLeftRect.isEmpty(), c.left) << c.target;
             EXPECT_EQ (! scene.painted.scrollRightRect.isEmpty(), c.right) << c.target;
@@ -130,10 +130,10 @@ namespace
     {
         Scene scene;
         auto& s = scene.state;
-        s.cardScrollTarget = s.cardScroll = 300.0f;
+        scene.anim.cardScrollTarget = scene.anim.cardScroll = 300.0f;
         s.statusText = "Output: MPE";
         s.statusTime = 1.0;
-        s.animClock = 1.5;
+        scene.anim.animClock = 1.5;
         paintOnce (scene);
         EXPECT_FALSE (scene.painted.scrollLeftRect.isEmpty());
         EXPECT_FALSE (scene.painted.modeSegmentRects[2].isEmpty());

@@ -1,5 +1,7 @@
 #include <ViewFormat.h>
 
+#include <OctaveKeys.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -72,7 +74,7 @@ namespace
         for (int pc = 0; pc < 12; ++pc)
         {
             EXPECT_FALSE (panelNoteBase (pc, "en").containsAnyOf (u8"#♯"));
-            EXPECT_EQ (isBlackKey (pc), pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10);
+            EXPECT_EQ (octaveKeys::isBlack (pc), pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10);
         }
     }
 }

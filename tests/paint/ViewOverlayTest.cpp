@@ -5,6 +5,7 @@
 #include "PaintScene.h"
 
 #include <DremView.h>
+#include <DremViewProbe.h>
 #include <TempHome.h>
 #include <UiText.h>
 
@@ -12,29 +13,6 @@
 
 namespace
 {
-    class OverlayView : public DremView
-    {
-    public:
-        explicit OverlayView (Sender s) : DremView (std::move (s))
-        {
-            animNow = [this] { return clock; };
-        }
-
-        /** Runs the animation at 60 Hz for the given time, long enough for it to settle. */
-        void run (double seconds)
-        {
-            for (double end = clock + seconds; clock < end;)
-            {
-                clock += 1.0 / 60.0;
-                tickAnimation (clock);
-            }
-        }
-
-        double clock = 100.0;
-        using DremView::dragOver;
-        using DremView::statusTime;
-    };
-
     void save (const juce::Image& img, const juce::String& name)
     {
         auto file = juce::File (BRISQUALEN_PAINT_PNG_DIR).getChildFile (name);
@@ -69,13 +47,16 @@ namespace
         void SetUp() override
         {
             TempHome::SetUp();
-            view = std::make_unique<OverlayView> ([] (const juce::var&) {});
+            view = std::make_unique<DremView> ([] (const juce::var&) {});
+            probe = std::make_unique<DremViewProbe> (*view);
+            probe->animNow = [this] { return clock; };
             view->handleEngineMessage (makeObject ({ { "type", "port" }, { "status", "ok" }, { "name", "Brisqualen" } }));
-            view->run (1.0);
+            run (1.0);
         }
 
         void TearDown() override
         {
+            probe.reset();
             view.reset();
             TempHome::TearDown();
         }
@@ -83,15 +64,27 @@ namespace
         /** The whole view with its children, as the window shows it. */
         juce::Image picture()   { return view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f); }
 
+        /** Runs the animation at 60 Hz for the given time, long enough for it to settle. */
+        void run (double seconds)
+        {
+            for (double end = clock + seconds; clock < end;)
+            {
+                clock += 1.0 / 60.0;
+                view->tickAnimation (clock);
+            }
+        }
+
         /** A status shown and the clock run until the toast is fully in. */
         void showStatus (const juce::String& text)
         {
             view->setStatus (text, false);
-            view->run (1.0);
-            ASSERT_LT (view->clock - view->statusTime, 2.0) << "still within its 2.8 s, past the fade-in";
+            run (1.0);
+            ASSERT_LT (clock - probe->statusTime, 2.0) << "still within its 2.8 s, past the fade-in";
         }
 
-        std::unique_ptr<OverlayView> view;
+        std::unique_ptr<DremView> view;
+        std::unique_ptr<DremViewProbe> probe;
+        double clock = 100.0;
     };
 
     //==============================================================================
@@ -99,7 +92,7 @@ namespace
     {
         const auto before = picture();
         view->fileDragEnter ({ "/tmp/scale.scl" }, 100, 100);
-        ASSERT_TRUE (view->dragOver);
+        ASSERT_TRUE (probe->dragOver);
         const auto during = picture();
         save (during, "view-drop.png");
 
@@ -174,7 +167,7 @@ namespace
             SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h) + " " + text);
             view->setSize (c.w, c.h);
             picture();   // the footer's segments are placed by painting; the thumb follows them
-            view->run (1.0);
+            run (1.0);
             showStatus (text);
 
             const auto s = view->paintState();

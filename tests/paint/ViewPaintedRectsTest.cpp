@@ -4,6 +4,7 @@
 #include "PaintScene.h"
 
 #include <DremView.h>
+#include <DremViewProbe.h>
 #include <TempHome.h>
 #include <UiText.h>
 #include <ViewInput.h>
@@ -12,30 +13,21 @@
 
 namespace
 {
-    class OpenView : public DremView
-    {
-    public:
-        using DremView::DremView;
-        using DremView::painted;
-        using DremView::tooltipAt;
-        using DremView::cardScroll;
-        using DremView::heldCount;
-        using DremView::glow;
-    };
-
     class ViewPaint : public TempHome
     {
     protected:
         void SetUp() override
         {
             TempHome::SetUp();
-            view = std::make_unique<OpenView> ([this] (const juce::var& m) { sent.push_back (m); });
+            view = std::make_unique<DremView> ([this] (const juce::var& m) { sent.push_back (m); });
+            probe = std::make_unique<DremViewProbe> (*view);
             view->handleEngineMessage (makeObject ({ { "type", "port" }, { "status", "ok" }, { "name", "Brisqualen" } }));
             view->handleEngineMessage (makeObject ({ { "type", "mts" }, { "status", "master" }, { "clients", 2 } }));
         }
 
         void TearDown() override
         {
+            probe.reset();
             view.reset();
             TempHome::TearDown();
         }
@@ -45,26 +37,27 @@ namespace
         ClickTarget clickAt (juce::Point<float> p) const
         {
             const auto items = view->cardItems();
-            const CardRowGeometry row { view->getLayout().cardRow, view->cardScroll, (int) items.size() };
-            return clickTarget (view->getLayout(), view->painted, row, view->getTuning().octave, p);
+            const CardRowGeometry row { view->getLayout().cardRow, probe->anim.cardScroll, (int) items.size() };
+            return clickTarget (view->getLayout(), probe->painted, row, view->getTuning().octave, p);
         }
 
         std::vector<juce::var> sent;
-        std::unique_ptr<OpenView> view;
+        std::unique_ptr<DremView> view;
+        std::unique_ptr<DremViewProbe> probe;
     };
 
     TEST_F (ViewPaint, FooterRectanglesExistOnlyAfterTheFirstPaint)
     {
-        EXPECT_TRUE (view->painted.modeSegmentRects[2].isEmpty());
+        EXPECT_TRUE (probe->painted.modeSegmentRects[2].isEmpty());
         EXPECT_EQ (clickAt ({ 790.0f, 495.0f }).kind, ClickTarget::none);
         paintOnce();
-        EXPECT_FALSE (view->painted.modeSegmentRects[2].isEmpty());
+        EXPECT_FALSE (probe->painted.modeSegmentRects[2].isEmpty());
     }
 
     TEST_F (ViewPaint, ClicksAndTooltipsFindThePaintedFooter)
     {
         paintOnce();
-        const auto& P = view->painted;
+        const auto& P = probe->painted;
 
         for (int i = 0; i < 3; ++i)
         {
@@ -80,14 +73,14 @@ namespace
         // With the port gone the status box is where the tooltip explains it.
         view->handleEngineMessage (makeObject ({ { "type", "port" }, { "status", "error" }, { "name", "Brisqualen" } }));
         paintOnce();
-        ASSERT_GT (view->painted.portStatusRect.getWidth(), 60.0f);
-        EXPECT_EQ (view->tooltipAt (view->painted.portStatusRect.getCentre()), uiText ("en", "portErrorTip", "Brisqualen"));
+        ASSERT_GT (probe->painted.portStatusRect.getWidth(), 60.0f);
+        EXPECT_EQ (view->tooltipAt (probe->painted.portStatusRect.getCentre()), uiText ("en", "portErrorTip", "Brisqualen"));
     }
 
     TEST_F (ViewPaint, ScrollArrowsTakeTheirClicksFromTheCards)
     {
         paintOnce();
-        const auto& P = view->painted;
+        const auto& P = probe->painted;
         ASSERT_TRUE (P.scrollLeftRect.isEmpty());
         ASSERT_FALSE (P.scrollRightRect.isEmpty());
         EXPECT_EQ (clickAt (P.scrollRightRect.getCentre()).kind, ClickTarget::scrollRight);
@@ -100,8 +93,8 @@ namespace
     {
         const auto before = paintOnce();
         const auto R = view->keyRect (0);   // C4 of the shown octave 4
-        view->heldCount[60] = 1;
-        view->glow[60] = 1.0f;
+        probe->heldCount[60] = 1;
+        probe->anim.glow[60] = 1.0f;
         const auto after = paintOnce();
         const auto p = juce::Point<int> ((int) R.getX() + 4, (int) R.getBottom() - 4);
         EXPECT_GT (before.getPixelAt (p.x, p.y).getBlue() - after.getPixelAt (p.x, p.y).getBlue(), 20);

@@ -1,6 +1,6 @@
 // NativeView on the real Engine, over fake MIDI devices and a throw-away settings file.
 
-#include "DremView.h"
+#include "NativeView.h"
 #include "EngineFixture.h"
 
 #include <cstdlib>

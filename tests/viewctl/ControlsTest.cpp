@@ -25,86 +25,86 @@ using Controls = ViewTest;
 
 TEST_F (Controls, ButtonsCarryTheirLookPropertiesAndTexts)
 {
-    for (auto* b : { &view->octaveDownButton, &view->octaveUpButton })
+    for (auto* b : { &probe->octaveDownButton, &probe->octaveUpButton })
         EXPECT_TRUE ((bool) b->getProperties()["glyph"]);
-    for (auto* b : { &view->resetButton, &view->loadSclButton, &view->exportSclButton, &view->savePresetButton })
+    for (auto* b : { &probe->resetButton, &probe->loadSclButton, &probe->exportSclButton, &probe->savePresetButton })
         EXPECT_TRUE ((bool) b->getProperties()["quiet"]) << b->getButtonText();
-    for (auto* b : { &view->stepDownButton, &view->stepUpButton })
+    for (auto* b : { &probe->stepDownButton, &probe->stepUpButton })
         EXPECT_FALSE (b->getProperties().contains ("glyph") || b->getProperties().contains ("quiet"));
 
-    EXPECT_EQ (view->octaveDownButton.getButtonText(), u8 ("\xe2\x88\x92"));
-    EXPECT_EQ (view->octaveUpButton.getButtonText(), "+");
-    EXPECT_EQ (view->stepDownButton.getButtonText(), u8 ("\xe2\x88\x92 comma"));
-    EXPECT_EQ (view->stepUpButton.getButtonText(), "+ comma");
-    EXPECT_EQ (view->stepDownButton.getTooltip(), u8 ("22.64 \xc2\xa2 flatter"));
-    EXPECT_EQ (view->resetButton.getTooltip(), "Drop manual edits and re-apply the tuning");
-    EXPECT_EQ (view->inputBox.getTextWhenNothingSelected(), u8 ("Searching\xe2\x80\xa6"));
-    EXPECT_TRUE (view->allOctavesToggle.getToggleState());
-    EXPECT_FALSE (view->presetNameEditor.isVisible());
+    EXPECT_EQ (probe->octaveDownButton.getButtonText(), u8 ("\xe2\x88\x92"));
+    EXPECT_EQ (probe->octaveUpButton.getButtonText(), "+");
+    EXPECT_EQ (probe->stepDownButton.getButtonText(), u8 ("\xe2\x88\x92 comma"));
+    EXPECT_EQ (probe->stepUpButton.getButtonText(), "+ comma");
+    EXPECT_EQ (probe->stepDownButton.getTooltip(), u8 ("22.64 \xc2\xa2 flatter"));
+    EXPECT_EQ (probe->resetButton.getTooltip(), "Drop manual edits and re-apply the tuning");
+    EXPECT_EQ (probe->inputBox.getTextWhenNothingSelected(), u8 ("Searching\xe2\x80\xa6"));
+    EXPECT_TRUE (probe->allOctavesToggle.getToggleState());
+    EXPECT_FALSE (probe->presetNameEditor.isVisible());
 
     // An Arabic makam steps in quarter tones; in Turkish the tooltip's step keeps its point.
     view->selectMakam (16);
     view->setLanguage ("tr");
-    EXPECT_EQ (view->stepUpButton.getButtonText(), u8 ("+ \xc2\xbc ton"));
-    EXPECT_EQ (view->stepUpButton.getTooltip(), u8 ("50.00 \xc2\xa2 tiz"));
+    EXPECT_EQ (probe->stepUpButton.getButtonText(), u8 ("+ \xc2\xbc ton"));
+    EXPECT_EQ (probe->stepUpButton.getTooltip(), u8 ("50.00 \xc2\xa2 tiz"));
     view->selectMakam (0);
-    EXPECT_EQ (view->stepDownButton.getTooltip(), u8 ("22.64 \xc2\xa2 pes"));
-    EXPECT_EQ (view->resetButton.getButtonText(), u8 ("S\xc4\xb1""f\xc4\xb1rla"));
+    EXPECT_EQ (probe->stepDownButton.getTooltip(), u8 ("22.64 \xc2\xa2 pes"));
+    EXPECT_EQ (probe->resetButton.getButtonText(), u8 ("S\xc4\xb1""f\xc4\xb1rla"));
 }
 
 TEST_F (Controls, ButtonClicksEditTheTuning)
 {
-    const int sel = view->tuning.selectedNote;
-    const double before = view->tuning.keyOffsets[(size_t) sel];
+    const int sel = view->getTuning().selectedNote;
+    const double before = view->getTuning().keyOffsets[(size_t) sel];
 
-    view->stepUpButton.onClick();
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel], before + commaCents, 1e-9);
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel + 12], before + commaCents, 1e-9);   // All octaves on
-    view->stepDownButton.onClick();
-    view->stepDownButton.onClick();
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel], before - commaCents, 1e-9);
+    probe->stepUpButton.onClick();
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) sel], before + commaCents, 1e-9);
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) sel + 12], before + commaCents, 1e-9);   // All octaves on
+    probe->stepDownButton.onClick();
+    probe->stepDownButton.onClick();
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) sel], before - commaCents, 1e-9);
 
-    view->resetButton.onClick();
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) sel], before, 1e-9);
+    probe->resetButton.onClick();
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) sel], before, 1e-9);
     EXPECT_EQ (view->getStatusText(), "Values reset");
 
-    view->octaveUpButton.onClick();
-    EXPECT_EQ (view->tuning.octave, 5);
-    EXPECT_EQ (view->tuning.selectedNote, sel + 12);
-    view->octaveDownButton.onClick();
-    view->octaveDownButton.onClick();
-    EXPECT_EQ (view->tuning.octave, 3);
+    probe->octaveUpButton.onClick();
+    EXPECT_EQ (view->getTuning().octave, 5);
+    EXPECT_EQ (view->getTuning().selectedNote, sel + 12);
+    probe->octaveDownButton.onClick();
+    probe->octaveDownButton.onClick();
+    EXPECT_EQ (view->getTuning().octave, 3);
 
     // The octave buttons are enabled exactly while a further step is possible.
     for (int i = 0; i < 12; ++i)
-        view->octaveUpButton.onClick();
-    EXPECT_EQ (view->tuning.octave, 8);
-    EXPECT_FALSE (view->octaveUpButton.isEnabled());
-    EXPECT_TRUE (view->octaveDownButton.isEnabled());
+        probe->octaveUpButton.onClick();
+    EXPECT_EQ (view->getTuning().octave, 8);
+    EXPECT_FALSE (probe->octaveUpButton.isEnabled());
+    EXPECT_TRUE (probe->octaveDownButton.isEnabled());
     for (int i = 0; i < 12; ++i)
-        view->octaveDownButton.onClick();
-    EXPECT_EQ (view->tuning.octave, -1);
-    EXPECT_FALSE (view->octaveDownButton.isEnabled());
-    EXPECT_TRUE (view->octaveUpButton.isEnabled());
+        probe->octaveDownButton.onClick();
+    EXPECT_EQ (view->getTuning().octave, -1);
+    EXPECT_FALSE (probe->octaveDownButton.isEnabled());
+    EXPECT_TRUE (probe->octaveUpButton.isEnabled());
     for (int i = 0; i < 4; ++i)
-        view->octaveUpButton.onClick();
+        probe->octaveUpButton.onClick();
 
-    view->allOctavesToggle.setToggleState (false, juce::dontSendNotification);
-    view->allOctavesToggle.onClick();
+    probe->allOctavesToggle.setToggleState (false, juce::dontSendNotification);
+    probe->allOctavesToggle.onClick();
     EXPECT_FALSE (view->isAllOctaves());
-    view->stepUpButton.onClick();
-    EXPECT_NEAR (view->tuning.keyOffsets[(size_t) view->tuning.selectedNote + 12], before, 1e-9);
+    probe->stepUpButton.onClick();
+    EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) view->getTuning().selectedNote + 12], before, 1e-9);
     EXPECT_TRUE (sent.empty()) << "nothing goes out before the engine is ready";
 }
 
 TEST_F (Controls, InputListComesFromTheDevicesMessage)
 {
-    EXPECT_EQ (view->inputBox.getNumItems(), 0);
+    EXPECT_EQ (probe->inputBox.getNumItems(), 0);
 
     view->handleEngineMessage (devicesMessage ("*"));
-    EXPECT_EQ (itemsOf (view->inputBox), juce::StringArray ("No input", "All inputs", "Keys A", "Pads B"));
-    EXPECT_EQ (view->inputBox.getSelectedItemIndex(), 1);
-    EXPECT_EQ (view->inputIds, juce::StringArray ("", "*", "a1", "b2"));
+    EXPECT_EQ (itemsOf (probe->inputBox), juce::StringArray ("No input", "All inputs", "Keys A", "Pads B"));
+    EXPECT_EQ (probe->inputBox.getSelectedItemIndex(), 1);
+    EXPECT_EQ (probe->inputIds, juce::StringArray ("", "*", "a1", "b2"));
     EXPECT_TRUE (sent.empty());
 
     // Picking an input tells the engine, which answers with "devices" from inside the send.
@@ -113,28 +113,28 @@ TEST_F (Controls, InputListComesFromTheDevicesMessage)
         if (m["type"] == "selectInput")
             view->handleEngineMessage (devicesMessage (m["id"].toString()));
     };
-    view->inputBox.setSelectedItemIndex (3, juce::sendNotificationSync);
+    probe->inputBox.setSelectedItemIndex (3, juce::sendNotificationSync);
     ASSERT_EQ (sentOf ("selectInput").size(), 1u);
     EXPECT_EQ (sentOf ("selectInput")[0]["id"].toString(), "b2");
-    EXPECT_EQ (view->inputBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (probe->inputBox.getSelectedItemIndex(), 3);
 
-    view->inputBox.setSelectedItemIndex (0, juce::sendNotificationSync);
+    probe->inputBox.setSelectedItemIndex (0, juce::sendNotificationSync);
     EXPECT_EQ (sentOf ("selectInput").back()["id"].toString(), "");
 
     // An input the engine names but no longer lists shows No input and sends nothing.
     sent.clear();
     view->handleEngineMessage (devicesMessage ("gone"));
-    EXPECT_EQ (view->inputBox.getSelectedItemIndex(), 0);
+    EXPECT_EQ (probe->inputBox.getSelectedItemIndex(), 0);
     EXPECT_TRUE (sent.empty());
 
     view->handleEngineMessage (makeObject ({ { "type", "devices" }, { "inputs", juce::Array<juce::var>() } }));
-    EXPECT_EQ (itemsOf (view->inputBox), juce::StringArray ("No devices found"));
+    EXPECT_EQ (itemsOf (probe->inputBox), juce::StringArray ("No devices found"));
 
     // A language switch keeps the selection and translates the fixed items.
     view->handleEngineMessage (devicesMessage ("a1"));
     view->setLanguage ("tr");
-    EXPECT_EQ (itemsOf (view->inputBox)[1], u8 ("T\xc3\xbcm giri\xc5\x9fler"));
-    EXPECT_EQ (view->inputBox.getSelectedItemIndex(), 2);
+    EXPECT_EQ (itemsOf (probe->inputBox)[1], u8 ("T\xc3\xbcm giri\xc5\x9fler"));
+    EXPECT_EQ (probe->inputBox.getSelectedItemIndex(), 2);
 }
 
 TEST_F (Controls, OutputModeGoesToTheEngineWithAToast)
@@ -184,8 +184,8 @@ TEST_F (Controls, ScreenKeysSendNoteOnAndNoteOffOnce)
 
 TEST_F (Controls, CentsEditorTakesACommaAndAPoint)
 {
-    auto& editor = view->centsEditor;
-    const int sel = view->tuning.selectedNote;   // E4: Rast's E is 15.09 cents flat
+    auto& editor = probe->centsEditor;
+    const int sel = view->getTuning().selectedNote;   // E4: Rast's E is 15.09 cents flat
     EXPECT_EQ (editor.getText(), "-15.09");
 
     struct Case { const char* typed; double value; };
@@ -194,7 +194,7 @@ TEST_F (Controls, CentsEditorTakesACommaAndAPoint)
     {
         editor.setText (c.typed, false);
         editor.onReturnKey();
-        EXPECT_DOUBLE_EQ (view->tuning.keyOffsets[(size_t) sel], c.value) << c.typed;
+        EXPECT_DOUBLE_EQ (view->getTuning().keyOffsets[(size_t) sel], c.value) << c.typed;
     }
 
     view->setSelectedCents (12.5);
@@ -206,58 +206,58 @@ TEST_F (Controls, CentsEditorTakesACommaAndAPoint)
 
 TEST_F (Controls, CentsEditorEscapeAndFocusLoss)
 {
-    auto& editor = view->centsEditor;
-    const int sel = view->tuning.selectedNote;
-    const double exact = view->tuning.keyOffsets[(size_t) sel];   // -15.0943...
+    auto& editor = probe->centsEditor;
+    const int sel = view->getTuning().selectedNote;
+    const double exact = view->getTuning().keyOffsets[(size_t) sel];   // -15.0943...
 
     // Leaving the untouched editor keeps the key's full value, not the two shown decimals.
     editor.onFocusLost();
-    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+    EXPECT_EQ (view->getTuning().keyOffsets[(size_t) sel], exact);
 
     // Escape discards what was typed.
     editor.setText ("33", false);
     editor.onEscapeKey();
     EXPECT_EQ (editor.getText(), "-15.09");
     editor.onFocusLost();
-    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+    EXPECT_EQ (view->getTuning().keyOffsets[(size_t) sel], exact);
 
     // Focus loss applies a typed number, and restores the value for a text without digits.
     editor.setText ("4,75", false);
     editor.onFocusLost();
-    EXPECT_DOUBLE_EQ (view->tuning.keyOffsets[(size_t) sel], 4.75);
+    EXPECT_DOUBLE_EQ (view->getTuning().keyOffsets[(size_t) sel], 4.75);
     EXPECT_EQ (editor.getText(), "4.75");
     editor.setText ("-", false);
     editor.onFocusLost();
-    EXPECT_DOUBLE_EQ (view->tuning.keyOffsets[(size_t) sel], 4.75);
+    EXPECT_DOUBLE_EQ (view->getTuning().keyOffsets[(size_t) sel], 4.75);
     EXPECT_EQ (editor.getText(), "4.75");
 }
 
 TEST_F (Controls, PresetNameEditorTakesThePlaceOfTheFileButtons)
 {
-    view->savePresetButton.onClick();
-    EXPECT_TRUE (view->presetNameEditor.isVisible());
-    EXPECT_EQ (view->presetNameEditor.getText(), u8 ("Rast C (53-TET \xc2\xb7 AEU)"));
-    for (auto* b : { &view->loadSclButton, &view->exportSclButton, &view->savePresetButton })
+    probe->savePresetButton.onClick();
+    EXPECT_TRUE (probe->presetNameEditor.isVisible());
+    EXPECT_EQ (probe->presetNameEditor.getText(), u8 ("Rast C (53-TET \xc2\xb7 AEU)"));
+    for (auto* b : { &probe->loadSclButton, &probe->exportSclButton, &probe->savePresetButton })
         EXPECT_FALSE (b->isVisible());
 
-    view->presetNameEditor.onEscapeKey();
-    EXPECT_FALSE (view->presetNameEditor.isVisible());
-    for (auto* b : { &view->loadSclButton, &view->exportSclButton, &view->savePresetButton })
+    probe->presetNameEditor.onEscapeKey();
+    EXPECT_FALSE (probe->presetNameEditor.isVisible());
+    for (auto* b : { &probe->loadSclButton, &probe->exportSclButton, &probe->savePresetButton })
         EXPECT_TRUE (b->isVisible());
-    EXPECT_FALSE (view->presetsFolder.exists()) << "Escape saves nothing";
+    EXPECT_FALSE (probe->presetsFolder.exists()) << "Escape saves nothing";
 
-    view->savePresetButton.onClick();
-    view->presetNameEditor.onFocusLost();
-    EXPECT_FALSE (view->presetNameEditor.isVisible());
-    EXPECT_FALSE (view->presetsFolder.exists());
+    probe->savePresetButton.onClick();
+    probe->presetNameEditor.onFocusLost();
+    EXPECT_FALSE (probe->presetNameEditor.isVisible());
+    EXPECT_FALSE (probe->presetsFolder.exists());
 
-    view->savePresetButton.onClick();
-    view->presetNameEditor.setText ("My Rast", false);
-    view->presetNameEditor.onReturnKey();
-    EXPECT_FALSE (view->presetNameEditor.isVisible());
-    EXPECT_TRUE (view->presetsFolder.getChildFile ("My Rast.json").existsAsFile());
+    probe->savePresetButton.onClick();
+    probe->presetNameEditor.setText ("My Rast", false);
+    probe->presetNameEditor.onReturnKey();
+    EXPECT_FALSE (probe->presetNameEditor.isVisible());
+    EXPECT_TRUE (probe->presetsFolder.getChildFile ("My Rast.json").existsAsFile());
 
     // From a preset source the editor proposes the preset's own name.
-    view->savePresetButton.onClick();
-    EXPECT_EQ (view->presetNameEditor.getText(), "My Rast");
+    probe->savePresetButton.onClick();
+    EXPECT_EQ (probe->presetNameEditor.getText(), "My Rast");
 }

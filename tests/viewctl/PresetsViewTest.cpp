@@ -8,7 +8,7 @@ TEST_F (PresetsView, SaveListApplyAndDelete)
 {
     view->selectMakam (2);   // Hicaz on D
     view->setSelectedCents (7.0);
-    const auto edited = view->tuning.keyOffsets;
+    const auto edited = view->getTuning().keyOffsets;
 
     ASSERT_TRUE (view->savePreset ("  Hicaz mine  "));
     EXPECT_EQ (view->getStatusText(), u8 ("Preset \xe2\x80\x9cHicaz mine\xe2\x80\x9d saved"));
@@ -17,8 +17,8 @@ TEST_F (PresetsView, SaveListApplyAndDelete)
     EXPECT_EQ (source.kind, TuningSource::Kind::preset);
     EXPECT_EQ (source.presetName, "Hicaz mine");
     EXPECT_EQ (source.presetFamily, "tr");
-    EXPECT_EQ (source.presetFile, view->presetsFolder.getChildFile ("Hicaz mine.json"));
-    EXPECT_EQ (view->tuning.keyOffsets, edited) << "saving recomputes nothing";
+    EXPECT_EQ (source.presetFile, probe->presetsFolder.getChildFile ("Hicaz mine.json"));
+    EXPECT_EQ (view->getTuning().keyOffsets, edited) << "saving recomputes nothing";
 
     const auto& list = view->getPresets();
     ASSERT_EQ (list.size(), 2u);
@@ -29,12 +29,12 @@ TEST_F (PresetsView, SaveListApplyAndDelete)
 
     // Applying the Empty entry gives equal temperament; applying the preset brings it back.
     view->applyPreset (view->getPresets()[0]);
-    for (double x : view->tuning.keyOffsets)
+    for (double x : view->getTuning().keyOffsets)
         EXPECT_EQ (x, 0.0);
     EXPECT_DOUBLE_EQ (view->stepSize(), commaCents);
     view->applyPreset (view->getPresets()[1]);
     for (int key = 0; key < 128; ++key)
-        EXPECT_NEAR (view->tuning.keyOffsets[(size_t) key], edited[(size_t) key], 1e-9) << key;
+        EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) key], edited[(size_t) key], 1e-9) << key;
 
     view->deletePreset (0);   // the Empty entry cannot go
     EXPECT_EQ (view->getPresets().size(), 2u);
@@ -50,18 +50,18 @@ TEST_F (PresetsView, DeleteReportsAFileThatCouldNotBeRemoved)
 {
     ASSERT_TRUE (view->savePreset ("gone"));
     // Another program removed it after the list was built: nothing is deleted now.
-    ASSERT_TRUE (view->presetsFolder.getChildFile ("gone.json").deleteFile());
+    ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
     view->setLanguage ("tr");
     view->setLanguage ("en");
     ASSERT_TRUE (view->savePreset ("gone"));
-    ASSERT_TRUE (view->presetsFolder.getChildFile ("gone.json").deleteFile());
+    ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
 
     view->deletePreset (1);
     EXPECT_EQ (view->getStatusText(), u8 ("Could not delete preset \xe2\x80\x9cgone\xe2\x80\x9d"));
 
     view->setLanguage ("tr");
     ASSERT_TRUE (view->savePreset ("gone"));
-    ASSERT_TRUE (view->presetsFolder.getChildFile ("gone.json").deleteFile());
+    ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
     view->deletePreset (1);
     EXPECT_EQ (view->getStatusText(), u8 ("\xe2\x80\x9cgone\xe2\x80\x9d preseti silinemedi"));
 }
@@ -81,7 +81,7 @@ TEST_F (PresetsView, SaveFailsWithoutChangingTheSource)
     EXPECT_EQ (view->getStatusText(), "Could not save the preset");
     EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::makam);
     EXPECT_EQ (view->getPresets().size(), 0u) << "the list was not touched";
-    EXPECT_FALSE (view->presetsFolder.getChildFile ("too far.json").exists());
+    EXPECT_FALSE (probe->presetsFolder.getChildFile ("too far.json").exists());
 
     view->setLanguage ("tr");
     EXPECT_FALSE (view->savePreset ("too far"));
@@ -110,10 +110,10 @@ TEST_F (PresetsView, ScalaSourceSavesAsFamilySclOnC)
     ASSERT_TRUE (file.replaceWithText ("Seven\n 7\n 171.4\n 342.9\n 514.3\n 685.7\n 857.1\n 1028.6\n 2/1\n"));
     view->loadScl (file);
     view->setKarar (5);   // a Scala source ignores the tonic
-    const auto offsets = view->tuning.keyOffsets;
+    const auto offsets = view->getTuning().keyOffsets;
 
     ASSERT_TRUE (view->savePreset ("from scala"));
-    EXPECT_EQ (view->tuning.karar, 0);
+    EXPECT_EQ (view->getTuning().karar, 0);
     const auto entry = view->getPresets()[1];
     EXPECT_EQ (entry.family, "scl");
     EXPECT_EQ (entry.base, "Seven");
@@ -122,7 +122,7 @@ TEST_F (PresetsView, ScalaSourceSavesAsFamilySclOnC)
 
     view->applyPreset (entry);
     for (int key = 60; key < 72; ++key)
-        EXPECT_NEAR (view->tuning.keyOffsets[(size_t) key], offsets[(size_t) key], 1e-9) << key;
+        EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) key], offsets[(size_t) key], 1e-9) << key;
 }
 
 TEST_F (PresetsView, ANameStartingWithATildeSavesLikeAnyOther)
@@ -133,7 +133,7 @@ TEST_F (PresetsView, ANameStartingWithATildeSavesLikeAnyOther)
     const auto& list = view->getPresets();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[1].name, "~abc");
-    EXPECT_EQ (list[1].file.getParentDirectory(), view->presetsFolder);
+    EXPECT_EQ (list[1].file.getParentDirectory(), probe->presetsFolder);
     EXPECT_EQ (list[1].file.getFileName(), "~abc.json");
     EXPECT_EQ (view->getTuning().source.presetFile, list[1].file);
 }

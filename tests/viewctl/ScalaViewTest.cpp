@@ -21,9 +21,9 @@ TEST_F (ScalaView, LoadFromAFileMakesItTheSource)
     ASSERT_EQ (source.sclDegrees.size(), 2u);
     EXPECT_EQ (view->getCurrentTab(), 2);
     EXPECT_EQ (view->getStatusText(), u8 ("Loaded two.scl \xc2\xb7 2 notes \xc2\xb7 root C4"));
-    EXPECT_EQ (view->tuning.keyOffsets[60], 0.0);
-    EXPECT_NEAR (view->tuning.keyOffsets[61], 1200.0 * std::log2 (1.5) - 100.0, 1e-9);
-    EXPECT_NEAR (view->tuning.keyOffsets[62], 1200.0 - 200.0, 1e-9);
+    EXPECT_EQ (view->getTuning().keyOffsets[60], 0.0);
+    EXPECT_NEAR (view->getTuning().keyOffsets[61], 1200.0 * std::log2 (1.5) - 100.0, 1e-9);
+    EXPECT_NEAR (view->getTuning().keyOffsets[62], 1200.0 - 200.0, 1e-9);
     EXPECT_EQ (view->getPresets().size(), 1u) << "the list is rebuilt";
 }
 
@@ -37,13 +37,13 @@ TEST_F (ScalaView, DropAcceptsOneSclFile)
     ASSERT_TRUE (view->isInterestedInFileDrag (juce::StringArray (file.getFullPathName())));
 
     view->fileDragEnter (juce::StringArray (file.getFullPathName()), 10, 10);
-    EXPECT_TRUE (view->dragOver);
+    EXPECT_TRUE (probe->dragOver);
     view->fileDragExit ({});
-    EXPECT_FALSE (view->dragOver);
+    EXPECT_FALSE (probe->dragOver);
 
     view->fileDragEnter (juce::StringArray (file.getFullPathName()), 10, 10);
     view->filesDropped (juce::StringArray (file.getFullPathName()), 10, 10);
-    EXPECT_FALSE (view->dragOver);
+    EXPECT_FALSE (probe->dragOver);
     EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::scala);
     EXPECT_EQ (view->getStatusText(), u8 ("Loaded DROP.SCL \xc2\xb7 2 notes \xc2\xb7 root C4"));
 }
@@ -65,7 +65,7 @@ TEST_F (ScalaView, RejectedFilesKeepThePreviousTuning)
     };
 
     view->selectMakam (8);   // Segah on E
-    const auto offsets = view->tuning.keyOffsets;
+    const auto offsets = view->getTuning().keyOffsets;
     for (const auto& c : cases)
     {
         view->setLanguage (c.language);
@@ -73,14 +73,14 @@ TEST_F (ScalaView, RejectedFilesKeepThePreviousTuning)
         EXPECT_EQ (view->getStatusText(), u8 (c.toast));
         EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::makam);
         EXPECT_EQ (view->getTuning().source.makamIndex, 8);
-        EXPECT_EQ (view->tuning.keyOffsets, offsets);
+        EXPECT_EQ (view->getTuning().keyOffsets, offsets);
     }
 }
 
 TEST_F (ScalaView, RastOnCExportsAndReimportsToTheSameOffsets)
 {
     const auto file = home.getChildFile ("rast.scl");
-    const auto rast = view->tuning.keyOffsets;
+    const auto rast = view->getTuning().keyOffsets;
     ASSERT_TRUE (view->exportScl (file));
     EXPECT_EQ (readBytes (file).substr (0, 11), "! rast.scl\n");
 
@@ -88,7 +88,7 @@ TEST_F (ScalaView, RastOnCExportsAndReimportsToTheSameOffsets)
     ASSERT_EQ (view->getTuning().source.kind, TuningSource::Kind::scala);
     EXPECT_EQ (view->getTuning().source.sclName, u8 ("Rast C (53-TET \xc2\xb7 AEU)"));
     for (int key = 60; key <= 71; ++key)
-        EXPECT_NEAR (view->tuning.keyOffsets[(size_t) key], rast[(size_t) key], 1e-5) << key;
+        EXPECT_NEAR (view->getTuning().keyOffsets[(size_t) key], rast[(size_t) key], 1e-5) << key;
 }
 
 TEST_F (ScalaView, ScalaSourceExportsFromKey60WhateverTheTonic)

@@ -57,11 +57,11 @@ TEST_F (WindowTest, InputListOpen)
 {
     ASSERT_TRUE (view->isShowing());
     view->handleEngineMessage (devicesMessage());
-    EXPECT_EQ (view->inputBox.getText(), "Keystation 61");
+    EXPECT_EQ (probe->inputBox.getText(), "Keystation 61");
 
-    view->inputBox.showPopup();
+    probe->inputBox.showPopup();
     pumpFor (500);
-    EXPECT_TRUE (view->inputBox.isPopupActive());
+    EXPECT_TRUE (probe->inputBox.isPopupActive());
 
     const auto shot = screenshot ("view-input-list-open");
     EXPECT_GT (shot.getSize(), 1000) << shot.getFullPathName();
@@ -76,20 +76,20 @@ TEST_F (WindowTest, PresetSavedThroughTheNameEditor)
     view->selectMakam (1);   // Ussak on D
     view->setSelectedCents (-7.25);
 
-    view->savePresetButton.onClick();
+    probe->savePresetButton.onClick();
     pumpFor (100);
-    ASSERT_TRUE (view->presetNameEditor.hasKeyboardFocus (true));
-    EXPECT_EQ (view->presetNameEditor.getHighlightedText(), view->presetNameEditor.getText());
+    ASSERT_TRUE (probe->presetNameEditor.hasKeyboardFocus (true));
+    EXPECT_EQ (probe->presetNameEditor.getHighlightedText(), probe->presetNameEditor.getText());
 
-    view->presetNameEditor.insertTextAtCaret (u8 ("U\xc5\x9f\xc5\x9f""ak benim"));
-    view->presetNameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    probe->presetNameEditor.insertTextAtCaret (u8 ("U\xc5\x9f\xc5\x9f""ak benim"));
+    probe->presetNameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpFor (400);
 
-    EXPECT_FALSE (view->presetNameEditor.isVisible());
-    EXPECT_TRUE (view->savePresetButton.isVisible());
+    EXPECT_FALSE (probe->presetNameEditor.isVisible());
+    EXPECT_TRUE (probe->savePresetButton.isVisible());
     EXPECT_TRUE (view->hasKeyboardFocus (false)) << "the view takes the focus back";
     EXPECT_EQ (view->getStatusText(), u8 ("Preset \xe2\x80\x9cU\xc5\x9f\xc5\x9f""ak benim\xe2\x80\x9d saved"));
-    EXPECT_TRUE (view->presetsFolder.getChildFile (u8 ("U\xc5\x9f\xc5\x9f""ak benim.json")).existsAsFile());
+    EXPECT_TRUE (probe->presetsFolder.getChildFile (u8 ("U\xc5\x9f\xc5\x9f""ak benim.json")).existsAsFile());
 
     const auto shot = screenshot ("view-preset-saved");
     EXPECT_GT (shot.getSize(), 1000) << shot.getFullPathName();
@@ -97,9 +97,9 @@ TEST_F (WindowTest, PresetSavedThroughTheNameEditor)
 
 TEST_F (WindowTest, CentsEditorWithRealFocus)
 {
-    auto& editor = view->centsEditor;
-    const int sel = view->tuning.selectedNote;
-    const double exact = view->tuning.keyOffsets[(size_t) sel];
+    auto& editor = probe->centsEditor;
+    const int sel = view->getTuning().selectedNote;
+    const double exact = view->getTuning().keyOffsets[(size_t) sel];
 
     // Typed and Return: applied, and the focus goes back to the view.
     editor.grabKeyboardFocus();
@@ -107,18 +107,18 @@ TEST_F (WindowTest, CentsEditorWithRealFocus)
     editor.setText ("-3,25", false);
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpFor (50);
-    EXPECT_DOUBLE_EQ (view->tuning.keyOffsets[(size_t) sel], -3.25);
+    EXPECT_DOUBLE_EQ (view->getTuning().keyOffsets[(size_t) sel], -3.25);
     EXPECT_FALSE (editor.hasKeyboardFocus (true));
     EXPECT_EQ (editor.getText(), "-3.25");
 
     // Typed and Escape: nothing applied.
-    view->resetButton.onClick();
+    probe->resetButton.onClick();
     editor.grabKeyboardFocus();
     pumpFor (50);
     editor.setText ("99", false);
     editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpFor (50);
-    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+    EXPECT_EQ (view->getTuning().keyOffsets[(size_t) sel], exact);
     EXPECT_FALSE (editor.hasKeyboardFocus (true));
 
     // Focus in and out without typing: the key keeps its full value.
@@ -126,7 +126,7 @@ TEST_F (WindowTest, CentsEditorWithRealFocus)
     pumpFor (50);
     view->grabKeyboardFocus();
     pumpFor (50);
-    EXPECT_EQ (view->tuning.keyOffsets[(size_t) sel], exact);
+    EXPECT_EQ (view->getTuning().keyOffsets[(size_t) sel], exact);
 }
 
 TEST_F (WindowTest, ExportAsksBeforeReplacingAFileTheDialogDidNotName)
@@ -143,7 +143,7 @@ TEST_F (WindowTest, ExportAsksBeforeReplacingAFileTheDialogDidNotName)
     // Typed "rast": the dialog saw no file of that name, but "rast.scl" exists.
     for (const int answer : { 0, 1 })
     {
-        view->exportChosen (dir.getChildFile ("rast"));
+        probe->exportChosen (dir.getChildFile ("rast"));
         pumpFor (200);
         auto* alert = alertShown();
         ASSERT_NE (alert, nullptr) << "no question asked";
@@ -165,7 +165,7 @@ TEST_F (WindowTest, ExportAsksBeforeReplacingAFileTheDialogDidNotName)
     EXPECT_EQ (view->getStatusText(), "Exported rast.scl");
 
     // A name that needs no ending added, or a new file, is written at once.
-    view->exportChosen (dir.getChildFile ("fresh"));
+    probe->exportChosen (dir.getChildFile ("fresh"));
     pumpFor (100);
     EXPECT_EQ (alertShown(), nullptr);
     EXPECT_TRUE (dir.getChildFile ("fresh.scl").existsAsFile());

@@ -1,38 +1,14 @@
 #pragma once
 
-// A DremView with its controls in reach, a recorder for what it sends and a fresh HOME
-// for its presets folder. No window: handlers are called the way JUCE would call them.
+// A DremView with its controls in reach through a probe, a recorder for what it sends and a
+// fresh HOME for its presets folder. No window: handlers are called the way JUCE would call
+// them.
 
 #include "DremView.h"
+#include "DremViewProbe.h"
 #include "TempHome.h"
 
 #include <memory>
-
-class TestView : public DremView
-{
-public:
-    using DremView::DremView;
-
-    using DremView::octaveDownButton;
-    using DremView::octaveUpButton;
-    using DremView::stepDownButton;
-    using DremView::stepUpButton;
-    using DremView::resetButton;
-    using DremView::loadSclButton;
-    using DremView::exportSclButton;
-    using DremView::savePresetButton;
-    using DremView::allOctavesToggle;
-    using DremView::centsEditor;
-    using DremView::presetNameEditor;
-    using DremView::inputBox;
-    using DremView::inputIds;
-    using DremView::pressScreenKey;
-    using DremView::releaseScreenKey;
-    using DremView::presetsFolder;
-    using DremView::dragOver;
-    using DremView::tuning;
-    using DremView::exportChosen;
-};
 
 class ViewTest : public TempHome
 {
@@ -43,16 +19,18 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        view = std::make_unique<TestView> ([this] (const juce::var& m)
+        view = std::make_unique<DremView> ([this] (const juce::var& m)
         {
             sent.push_back (m);
             if (answer)
                 answer (m);
         });
+        probe = std::make_unique<DremViewProbe> (*view);
     }
 
     void TearDown() override
     {
+        probe.reset();
         view.reset();
         TempHome::TearDown();
     }
@@ -80,5 +58,6 @@ protected:
     inline static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
     std::vector<juce::var> sent;
     std::function<void (const juce::var&)> answer;
-    std::unique_ptr<TestView> view;
+    std::unique_ptr<DremView> view;
+    std::unique_ptr<DremViewProbe> probe;
 };
