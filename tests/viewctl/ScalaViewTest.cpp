@@ -121,10 +121,10 @@ TEST_F (ScalaView, ScalesWithHugeDegreesLoadButPlayOnlyClampedOffsets)
         view->loadScl (file);
         EXPECT_EQ (view->getTuning().source.kind, TuningSource::Kind::scala) << name;
         EXPECT_EQ (view->getTuning().source.sclName, "x") << name;
-        EXPECT_EQ (view->tuning.keyOffsets[60], 0.0) << name;
-        EXPECT_EQ (view->tuning.keyOffsets[61], 6400.0) << name;
-        EXPECT_EQ (view->tuning.keyOffsets[59], name == std::string ("exp.scl") ? 6400.0 : -6400.0) << name;
-        for (double x : view->tuning.keyOffsets)
+        EXPECT_EQ (view->getTuning().keyOffsets[60], 0.0) << name;
+        EXPECT_EQ (view->getTuning().keyOffsets[61], 6400.0) << name;
+        EXPECT_EQ (view->getTuning().keyOffsets[59], name == std::string ("exp.scl") ? 6400.0 : -6400.0) << name;
+        for (double x : view->getTuning().keyOffsets)
             ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 6400.0) << name;
     }
 }
