@@ -1,7 +1,7 @@
 // The audio thread allocates nothing and locks nothing once warmed up. This binary replaces
 // the global operator new and interposes pthread_mutex_lock to count both while a flag of
 // the calling thread is set.
-#include "EngineFixture.h"
+#include "SynthCopyEngineFixture.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The message thread replaces copy sets while the audio thread processes. Run under
 // ThreadSanitizer as well (scripts/test.d/tsan.sh), where a race is a failure.
-#include "EngineFixture.h"
+#include "SynthCopyEngineFixture.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "SynthCopyEngineFixture.h"
 #include "PitchMeter.h"
 
 #include <gmock/gmock.h>

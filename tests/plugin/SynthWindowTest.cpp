@@ -1,4 +1,4 @@
-// The synth window on a real display (the tests run under xvfb-run).
+// The synth window on a real display (each case under an Xvfb of its own).
 #include "ProcessorFixture.h"
 #include "SynthWindow.h"
 #include "XTestServer.h"

@@ -1,32 +1,24 @@
 #!/usr/bin/env bash
-# The real program in a real window on an X server of its own: screenshots in English and in
-# Turkish at the default size and at both resize limits. Fails when the program shows no
-# window, when a shot is not the asked size or when it is nearly uniform (nothing painted).
+# The real program in a real window on an X server of its own (CTest runs this under
+# tests/fixtures/with-xvfb.sh --screen 1700x1200x24): screenshots in English and in Turkish at
+# the default size and at both resize limits. Fails when the program shows no window, when a
+# shot is not the asked size or when it is nearly uniform (nothing painted).
 #
 #   program_screenshots.sh <program> <output folder>
 set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
+[ -n "${DISPLAY:-}" ] || { echo "program_screenshots: no DISPLAY (run it under with-xvfb.sh)" >&2; exit 1; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
 app_pid=""
 cleanup()
 {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Xvfb writes its display number once it accepts clients.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1700x1200x24 -nolisten tcp -noreset 2>/dev/null &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
 
 status=0
 for lang in en tr; do

@@ -7,10 +7,6 @@
 
 namespace
 {
-// Headless whatever the caller's DISPLAY (JUCE tries :0 when it is empty); set before the
-// fixture starts JUCE.
-[[maybe_unused]] const int headless = setenv ("DISPLAY", ":65533", 1);
-
 void pumpUntil (const std::function<bool()>& done, double timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

@@ -1,4 +1,4 @@
-// Scan VST3 on a real display (the tests run under xvfb-run): the project's test synth as a
+// Scan VST3 on a real display (each case under an Xvfb of its own): the project's test synth as a
 // real bundle in ~/.vst3, found, listed and loaded; a crash marker naming it keeps it out.
 #include "EditorFixture.h"
 #include "XTestServer.h"

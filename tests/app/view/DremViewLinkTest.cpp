@@ -12,13 +12,8 @@ namespace
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    // Headless whatever the caller's DISPLAY: a display that goes away mid-run must not take
-    // these tests with it. JUCE tries :0 when DISPLAY is empty, so name one that never exists.
-    void SetUp() override
-    {
-        setenv ("DISPLAY", ":65533", 1);
-        juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
+    // Headless (DISPLAY none in CMakeLists.txt).
+    void SetUp() override      { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     void TearDown() override   { juce_.reset(); }
 
 private:
