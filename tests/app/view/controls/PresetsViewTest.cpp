@@ -1,4 +1,4 @@
-#include "ViewHarness.h"
+#include "ViewFixture.h"
 
 #include "Makams.h"
 

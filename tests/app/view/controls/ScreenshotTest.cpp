@@ -2,7 +2,7 @@
 // name editor with real keyboard focus. Each case leaves a screenshot of the whole screen in
 // BRISQUALEN_SCREENSHOT_DIR (default: the build folder's screenshots/).
 
-#include "ViewHarness.h"
+#include "ViewFixture.h"
 #include "XTestServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

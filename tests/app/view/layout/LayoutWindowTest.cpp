@@ -3,7 +3,7 @@
 // opened; and two pointers on the keyboard at once through the window's own peer. Each case
 // leaves screenshots in BRISQUALEN_SCREENSHOT_DIR (default: the build folder's screenshots/).
 
-#include "LayoutViewHarness.h"
+#include "ViewFixture.h"
 #include "XTestServer.h"
 
 #include <gtest/gtest.h>

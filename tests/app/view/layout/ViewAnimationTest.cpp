@@ -1,7 +1,7 @@
 // DremView's animation step on a synthetic clock: what each writer starts, when the view
 // stops repainting, and that the timer ends once nothing is pending.
 
-#include "LayoutViewHarness.h"
+#include "ViewFixture.h"
 
 #include <gtest/gtest.h>
 

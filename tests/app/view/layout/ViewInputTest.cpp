@@ -1,6 +1,6 @@
 // DremView's mouse, wheel, keys, menu and tooltips, driven through its handlers.
 
-#include "LayoutViewHarness.h"
+#include "ViewFixture.h"
 
 #include "Makams.h"
 
