@@ -55,7 +55,7 @@ fail=0
 exe_dir="$build/app/Brisqualen_artefacts/Release"
 
 # The core tests, each case in its own Wine process (CTest runs them through
-# scripts/test.d/wine-run.sh, in this prefix).
+# scripts/wine-run.sh, in this prefix).
 if ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$build/core-tests.log" 2>&1; then
   echo "windows: core tests under Wine ok ($(grep -oE '[0-9]+ tests failed out of [0-9]+' "$build/core-tests.log" | grep -oE '[0-9]+$') cases)"
 else
