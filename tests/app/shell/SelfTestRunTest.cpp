@@ -151,6 +151,8 @@ TEST (TrayIcon, IsTheLogoOnItsPlateIn32x32Argb)
 
 TEST (TrayMenu, SpeaksTheSavedViewLanguage)
 {
+    // The settings file schedules its save on a timer, which wants a message manager.
+    const juce::ScopedJuceInitialiser_GUI gui;
     const auto file = juce::File::createTempFile (".settings");
     juce::PropertiesFile settings (file, juce::PropertiesFile::Options());
     EXPECT_EQ (Tray::menuTexts (nullptr), juce::StringArray ("Show", "Quit"));

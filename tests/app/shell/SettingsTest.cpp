@@ -12,6 +12,10 @@ namespace
 class SettingsFixture : public ::testing::Test
 {
 protected:
+    // The settings file schedules its saves on a timer, which wants a message manager.
+    static void SetUpTestSuite()    { juce::MessageManager::getInstance(); }
+    static void TearDownTestSuite() { juce::MessageManager::deleteInstance(); }
+
     void SetUp() override
     {
         home = juce::File::createTempFile ("home");
