@@ -292,7 +292,7 @@ bool DremHostProcessor::loadScl (const juce::File& f)
 
     if (read.status != SclFileRead::Status::ok)
     {
-        setStatus ("Could not read .scl: " + f.getFileName(), utf8 (".scl okunamadı: ") + f.getFileName());
+        refuseScl (f.getFileName());
         return false;
     }
 
@@ -301,6 +301,11 @@ bool DremHostProcessor::loadScl (const juce::File& f)
     makamIndex = -1;
     retune();
     return true;
+}
+
+void DremHostProcessor::refuseScl (const juce::String& shownName)
+{
+    setStatus ("Could not read .scl: " + shownName, utf8 (".scl okunamadı: ") + shownName);
 }
 
 void DremHostProcessor::setMtsMaster (bool on)

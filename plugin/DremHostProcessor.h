@@ -156,6 +156,8 @@ private:
     /** A rebuild's closing status, followed by the refusal it carries, if any. */
     void setClosingStatus (const juce::String& english, const juce::String& turkishText);
     void refuseMaster (const StatusText& reason);
+    /** The status of a scale that does not read, shown under shownName. */
+    void refuseScl (const juce::String& shownName);
     /** Reports why d cannot be the synth (an effect, or this plug-in), else false. */
     bool refusesSynth (const juce::PluginDescription& d);
     void onCopyCreated (std::unique_ptr<juce::AudioPluginInstance>, const juce::String& error,

@@ -8,8 +8,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 /** JUCE's base-64 form ("<byte count>.<text>"), decoded only when the count is a plain
     decimal that the text can actually hold: a saved state is outside input.
 */
@@ -140,7 +138,7 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
 
     if (scl.isNotEmpty() && ! parseSclText (scl).has_value())
     {
-        status = turkish ? utf8 (".scl okunamadı: ") + name : "Could not read .scl: " + name;
+        refuseScl (name);
     }
     else
     {

@@ -13,6 +13,19 @@
 namespace platform
 {
 
+juce::StringArray splitNulEnded (const std::string& bytes)
+{
+    juce::StringArray args;
+    for (size_t start = 0;;)
+    {
+        const auto end = bytes.find ('\0', start);
+        if (end == std::string::npos)
+            return args;
+        args.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+        start = end + 1;
+    }
+}
+
 #if defined (_WIN32)
 
 juce::StringArray processArguments()
@@ -51,22 +64,16 @@ static std::string readProcFile (const char* path)
 
 juce::StringArray processArguments()
 {
-    const auto bytes = readProcFile ("/proc/self/cmdline");
+    auto bytes = readProcFile ("/proc/self/cmdline");
     if (bytes.empty())
         return juce::JUCEApplicationBase::getCommandLineParameterArray();
 
-    // Each argument ends in a NUL; the first is the program path.
-    juce::StringArray args;
-    size_t start = 0;
-    for (bool first = true; start < bytes.size(); first = false)
-    {
-        auto end = bytes.find ('\0', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        if (! first)
-            args.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
-        start = end + 1;
-    }
+    // Each argument ends in a NUL (a process that rewrote its own may have lost the last
+    // one); the first is the program path.
+    if (bytes.back() != '\0')
+        bytes += '\0';
+    auto args = splitNulEnded (bytes);
+    args.remove (0);
     return args;
 }
 

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace platform
 {
 
@@ -14,5 +16,10 @@ namespace platform
     argument list when /proc cannot be read. Any thread.
 */
 juce::StringArray processArguments();
+
+/** The NUL-ended UTF-8 arguments held in bytes, in order (the form of /proc/self/cmdline and
+    of the instance channel's messages); a last piece without its NUL is dropped. Any thread.
+*/
+juce::StringArray splitNulEnded (const std::string& bytes);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "InstanceChannel.h"
 
+#include "CommandLine.h"
+
 #if ! defined (_WIN32)
  #include <cerrno>
  #include <chrono>
@@ -131,22 +133,6 @@ std::string encodeArguments (const juce::StringArray& arguments)
         bytes += '\0';
     }
     return bytes;
-}
-
-/** The whole arguments of a message; a piece without its NUL (cut off) is dropped. */
-juce::StringArray decodeArguments (const std::string& bytes)
-{
-    juce::StringArray args;
-    size_t start = 0;
-    for (;;)
-    {
-        const auto end = bytes.find ('\0', start);
-        if (end == std::string::npos)
-            break;
-        args.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
-        start = end + 1;
-    }
-    return args;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -340,7 +326,7 @@ struct InstanceChannel::Impl : private juce::Thread
             }
             if (n == 0)
             {
-                deliver (decodeArguments (peer.bytes));
+                deliver (splitNulEnded (peer.bytes));   // a piece cut off is dropped
                 return true;
             }
             if (errno == EINTR)
