@@ -2,6 +2,7 @@
 
 #include "ProductInfo.h"
 #include "TrayHost.h"
+#include "WindowLimits.h"
 
 MainWindow::MainWindow (juce::Component* content)
     : juce::DocumentWindow (productName, juce::Colour (0xff0b0c0e),
@@ -11,7 +12,8 @@ MainWindow::MainWindow (juce::Component* content)
     setUsingNativeTitleBar (true);
     setContentOwned (content, true);
     setResizable (true, false);
-    setResizeLimits (760, 500, 1600, 1100);
+    // The limits hold for the view, whatever frame the window manager adds.
+    limits = std::make_unique<platform::ContentSizeLimits> (*this, minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
 }
@@ -23,3 +25,5 @@ void MainWindow::closeButtonPressed()
     else
         setMinimised (true);
 }
+
+MainWindow::~MainWindow() = default;

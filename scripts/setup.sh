@@ -14,7 +14,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps xdotool imagemagick trayer
+  xvfb xauth x11-apps xdotool imagemagick trayer openbox
   fonts-dejavu-core locales
 )
 # npm comes with the machine's Node.js; Debian's own npm only where there is none.
