@@ -134,9 +134,62 @@ DremLookAndFeel::DremLookAndFeel()
     setColour (ScrollBar::thumbColourId, whiteAlpha (0.20f));
 }
 
+//==============================================================================
+// Where the focus came from is known only to the component that gained it. What a click
+// leaves behind can be seen from outside: the last component pressed (told synchronously to
+// the desktop's mouse listeners, before anything is painted). A focus that lies on it, or on
+// a parent that took the focus for it, came from that click; any later focus change to
+// another component (Tab, or the program moving it) forgets the click.
+struct DremLookAndFeel::FocusCue final : private MouseListener, private FocusChangeListener
+{
+    FocusCue()
+    {
+        Desktop::getInstance().addGlobalMouseListener (this);
+        Desktop::getInstance().addFocusChangeListener (this);
+    }
+
+    ~FocusCue() override
+    {
+        // Owners go long before JUCE shuts down; after that there is nothing to leave.
+        if (MessageManager::getInstanceWithoutCreating() != nullptr)
+        {
+            Desktop::getInstance().removeGlobalMouseListener (this);
+            Desktop::getInstance().removeFocusChangeListener (this);
+        }
+    }
+
+    bool fromClick (const Component& c) const
+    {
+        return pressed != nullptr && (pressed.getComponent() == &c || c.isParentOf (pressed.getComponent()));
+    }
+
+    void mouseDown (const MouseEvent& e) override
+    {
+        pressed = e.originalComponent;
+    }
+
+    void globalFocusChanged (Component* focused) override
+    {
+        if (focused == nullptr || ! fromClick (*focused))
+            pressed = nullptr;
+    }
+
+    Component::SafePointer<Component> pressed;
+};
+
 DremLookAndFeel::~DremLookAndFeel()
 {
+    focusCue.reset();
     typefaces.reset();
+}
+
+bool DremLookAndFeel::showsKeyboardFocus (const Component& c) const
+{
+    if (! c.hasKeyboardFocus (false))
+        return false;
+    if (focusCue == nullptr)
+        focusCue = std::make_unique<FocusCue>();
+    return ! focusCue->fromClick (c);
 }
 
 std::unique_ptr<DropShadower> DremLookAndFeel::createDropShadowerForComponent (Component&)
@@ -170,7 +223,12 @@ void DremLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const C
         g.fillRoundedRectangle (r, corner);
     }
 
-    if (! hasFlag (button, "quiet"))
+    if (enabled && showsKeyboardFocus (button))
+    {
+        g.setColour (palette::accent);
+        g.drawRoundedRectangle (r, corner, 1.0f);
+    }
+    else if (! hasFlag (button, "quiet"))
     {
         g.setColour (! enabled ? palette::lineFaint
                      : highlighted ? whiteAlpha (0.22f)
@@ -220,6 +278,12 @@ void DremLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool 
     g.drawFittedText (button.getButtonText(),
                       Rectangle<float> (x + 38.0f, y, jmax (w - 38.0f, 0.0f), h).toNearestInt(),
                       Justification::centredLeft, 1, 0.92f);
+
+    if (button.isEnabled() && showsKeyboardFocus (button))
+    {
+        g.setColour (palette::accent);
+        g.drawRoundedRectangle (halfPixelBounds (button), 8.0f, 1.0f);
+    }
 }
 
 //==============================================================================
@@ -352,6 +416,7 @@ void DremLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isB
     }
 
     g.setColour (! enabled ? palette::lineFaint
+                 : showsKeyboardFocus (box) ? palette::accent
                  : hovered ? whiteAlpha (0.22f)
                  : palette::line);
     g.drawRoundedRectangle (r, 8.0f, 1.0f);

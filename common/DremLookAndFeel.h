@@ -87,6 +87,10 @@ juce::Font makeFont (float height, int style);
     Two button properties steer the button drawing: "glyph" (true: a circular icon button)
     and "quiet" (true: a flat button without outline).
 
+    A button, toggle or combo box that has the keyboard focus shows it with the accent outline
+    that a focused text editor has, but only when the focus did not come from a click on it
+    (Tab, or a click elsewhere followed by Tab), so a mouse user sees no outline.
+
     Disabled buttons and combo boxes ignore the hover and take the faint outline, and their
     text (and a combo box's arrow) is drawn faint at 50 %.
 
@@ -150,8 +154,17 @@ public:
     //==============================================================================
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    //==============================================================================
+    /** True when the component has the keyboard focus and did not get it from a click on it
+        or inside it. Message thread.
+    */
+    bool showsKeyboardFocus (const juce::Component&) const;
+
 private:
     std::shared_ptr<tp::Typefaces> typefaces;
+
+    struct FocusCue;
+    mutable std::unique_ptr<FocusCue> focusCue;   // made on the first question, on the message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremLookAndFeel)
 };

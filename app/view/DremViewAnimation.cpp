@@ -23,8 +23,12 @@ void DremView::tickAnimation (double t)
     targets.outputModeSegment = mode == "auto" ? 0 : mode == "mts" ? 1 : 2;
     targets.statusTime = statusTime;
 
+    const bool wasDirty = dirty;
     dirty = stepAnimation (anim, targets, t);
 
-    if (dirty)
+    // One more frame once everything has stopped: the last one drawn may still show a
+    // toast or a ripple at a few percent, which would stay on screen until something else
+    // repaints there.
+    if (dirty || wasDirty)
         repaint();
 }

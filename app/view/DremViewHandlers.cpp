@@ -44,6 +44,10 @@ void DremView::installControlHandlers()
             setSelectedCents (centsTyped (centsEditor.getText()));
         else
             refreshEditControls();
+
+        // The whole text was selected when the focus came; JUCE would keep showing that
+        // selection, dimmed, in an editor nobody types into.
+        centsEditor.setHighlightedRegion ({});
     };
 
     presetNameEditor.onReturnKey = [this]
