@@ -60,6 +60,7 @@ struct TrayIconDock::Impl
         XSelectInput (display, icon, StructureNotifyMask | PropertyChangeMask);
         manager = watchCurrentManager();
         docked = hasHost();
+        keepHiddenUnlessDocked();
         keepSizeHints();
         if (docked)
             followCurrentSize();   // JUCE's own request may have been served before we watched
@@ -167,6 +168,16 @@ struct TrayIconDock::Impl
             followHostSize ((int) width, (int) height);
     }
 
+    /** Undocked, the icon's window would float on the desktop as a small window of its own
+        (JUCE maps it, and a host that ends maps it again on the root). A host maps it itself
+        once it has taken it.
+    */
+    void keepHiddenUnlessDocked()
+    {
+        if (! docked)
+            XUnmapWindow (display, icon);
+    }
+
     void setDocked (bool nowDocked)
     {
         if (nowDocked == docked)
@@ -209,7 +220,15 @@ struct TrayIconDock::Impl
 
                 case ReparentNotify:
                     if (ev.xreparent.window == icon)
+                    {
                         setDocked (ev.xreparent.parent != root);
+                        keepHiddenUnlessDocked();
+                    }
+                    break;
+
+                case MapNotify:
+                    if (ev.xmap.window == icon)
+                        keepHiddenUnlessDocked();
                     break;
 
                 case ConfigureNotify:

@@ -27,7 +27,9 @@ bool isSystemTrayAvailable();
     itself with a MANAGER message), tells when the icon is docked or has lost its host, and
     keeps the window's size hints asking for a square icon as tall as the tray gives it
     (JUCE rewrites them without a minimum size, which hosts such as trayer show one pixel
-    wide). It listens on a connection of its own to the X server, on the message thread.
+    wide). While no host holds the icon its window stays unmapped, so that it never floats
+    on the desktop as a small window of its own. It listens on a connection of its own to
+    the X server, on the message thread.
 */
 class TrayIconDock
 {

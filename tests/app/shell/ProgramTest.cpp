@@ -205,6 +205,37 @@ TEST (TrayProgram, HostStartedAfterTheProgramGetsTheIconAndTheProgramStaysReacha
     EXPECT_EQ (app->wait (10000), 0);
 }
 
+TEST (TrayProgram, TheIconWindowIsShownOnlyWhileATrayHostHoldsIt)
+{
+    ProgramHarness h;
+    auto app = h.start ({});
+    ASSERT_NE (h.waitForWindow (true), 0u);
+
+    // No host: the icon's window exists but is never on the desktop.
+    Window icon = 0;
+    for (int i = 0; i < 100 && icon == 0; ++i, ::usleep (20000))
+        icon = h.findTrayIcon();
+    ASSERT_NE (icon, 0u);
+    for (int i = 0; i < 25; ++i, ::usleep (40000))
+        ASSERT_FALSE (h.isViewable (icon)) << "floats on the desktop";
+    EXPECT_TRUE (h.screenshot ("desktop-without-tray-host.png"));
+
+    // A host docks it and shows it; once the host is gone the icon is hidden again.
+    ASSERT_TRUE (h.startTrayHost());
+    ASSERT_EQ (h.waitForDockedIcon (16), icon);
+    ASSERT_TRUE (h.stopTrayHost());
+    bool hidden = false;
+    for (int i = 0; i < 100 && ! hidden; ++i, ::usleep (20000))
+        hidden = h.parentOf (icon) == h.rootWindow() && ! h.isViewable (icon);
+    EXPECT_TRUE (hidden) << "left floating by the host that ended";
+    for (int i = 0; i < 10 && hidden; ++i, ::usleep (40000))
+        EXPECT_FALSE (h.isViewable (icon));
+
+    auto quit = h.start ({ "--quit" });
+    EXPECT_EQ (quit->wait (10000), 0);
+    EXPECT_EQ (app->wait (10000), 0);
+}
+
 TEST (MainWindowRule, ClosingHidesOnlyWhileATrayHostRuns)
 {
     ProgramHarness h;
