@@ -28,7 +28,10 @@ Engine::Engine (juce::PropertiesFile& s, MidiPorts& p, MtsEsp& m)
 
     {
         std::lock_guard<std::mutex> lock (stateLock);
-        outputMode = settings.getValue ("outputMode", "auto");
+        // A stored text this version does not know ("MPE", a newer mode) is the default, as
+        // the view shows it: "auto", not plain notes that nothing retunes.
+        const auto stored = settings.getValue ("outputMode", "auto");
+        outputMode = isChoice (stored) ? stored : juce::String ("auto");
         mpeActive = outputMode == "mpe" || outputMode == "auto";
         openOutputPort();
     }

@@ -129,7 +129,7 @@ public:
     const juce::String& tuningNameInForce() const { return tuningName; }
     int tuningKarar() const { return karar; }
 
-    /** The user's choice "auto", "mts" or "mpe" (or a stored text kept unchanged). */
+    /** The user's choice "auto", "mts" or "mpe"; a stored text of no known mode reads "auto". */
     const juce::String& outputModeChoice() const { return outputMode; }
 
     /** True while MPE output is in force. Message thread. */

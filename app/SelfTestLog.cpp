@@ -1,6 +1,7 @@
 #include "SelfTestLog.h"
 
 #include "StdOut.h"
+#include "platform/ExclusiveFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,7 @@ namespace
 struct LogDestination
 {
     std::mutex lock;
-    juce::File file;
+    platform::ExclusiveFile file;   // held for the whole run, so a second run cannot mangle it
     bool toStdOut = false;
     bool exitHandlerRegistered = false;
 };
@@ -46,17 +47,33 @@ juce::File selfTestLogFile()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("selftest.log");
 }
 
-void beginSelfTestLog (const juce::File& logFile, bool toStdOut)
+juce::File selfTestLogCandidate (const juce::File& logFile, int number)
+{
+    return number <= 1 ? logFile
+                       : logFile.getSiblingFile (logFile.getFileNameWithoutExtension() + "-" + juce::String (number)
+                                                 + logFile.getFileExtension());
+}
+
+juce::File beginSelfTestLog (const juce::File& logFile, bool toStdOut)
 {
     platform::prepareStdOut();
+    juce::File taken;
     {
         auto& d = destination();
         const std::lock_guard<std::mutex> guard (d.lock);
-        d.file = logFile;
+        d.file.close();
         d.toStdOut = toStdOut;
-        logFile.deleteFile();
+
+        // Another self-test holds the log: this run writes one of its own beside it rather
+        // than wait out the other run or write into its file.
+        if (logFile != juce::File())
+            for (int number = 1; number <= selfTestLogNames && taken == juce::File(); ++number)
+                if (d.file.open (selfTestLogCandidate (logFile, number).getFullPathName().toStdString()))
+                    taken = selfTestLogCandidate (logFile, number);
     }
     selfTestLog ("selftest start");
+    if (taken != juce::File() && taken != logFile)
+        selfTestLog ("log: " + taken.getFileName() + " (" + logFile.getFileName() + " is in use by another self-test)");
 
     auto& d = destination();
     const std::lock_guard<std::mutex> guard (d.lock);
@@ -65,6 +82,7 @@ void beginSelfTestLog (const juce::File& logFile, bool toStdOut)
         d.exitHandlerRegistered = true;
         std::atexit (logProcessExit);
     }
+    return taken;
 }
 
 void selfTestLog (const juce::String& message)
@@ -73,8 +91,7 @@ void selfTestLog (const juce::String& message)
 
     auto& d = destination();
     const std::lock_guard<std::mutex> guard (d.lock);
-    if (d.file != juce::File())
-        d.file.appendText (line, false, false, "\n");
+    d.file.append (line.toRawUTF8(), line.getNumBytesAsUTF8());
     if (d.toStdOut)
         platform::writeStdOut (line.toRawUTF8(), line.getNumBytesAsUTF8());
 }

@@ -5,13 +5,14 @@
 //
 //     [12345.68s] selftest start
 //
-//     beginSelfTestLog (selfTestLogFile());          // old log deleted, "selftest start"
+//     beginSelfTestLog (selfTestLogFile());          // the log emptied and held, "selftest start"
 //     selfTestLog ("output port: open");
 //
 // The run itself, on the engine, is SelfTest.h's.
 //
 // selfTestLog is safe from any thread: whole lines are appended under one lock, so the
-// message thread and a MIDI thread (through logPortBytes) never interleave.
+// message thread and a MIDI thread (through logPortBytes) never interleave. A run holds its
+// log file exclusively, so two runs from one folder never write into one file.
 
 #include <juce_core/juce_core.h>
 
@@ -29,11 +30,23 @@ juce::String formatPortBytes (const std::vector<uint8_t>& bytes);
 /** "selftest.log" in the folder of the running executable. */
 juce::File selfTestLogFile();
 
-/** Starts a run's log: deletes the old file, logs "selftest start" and registers
-    logProcessExit with atexit (once per process). Lines go to `logFile` and, when
-    `toStdOut`, to standard output.
+/** How many names a run tries for its log: logFile, then "selftest-2.log" and so on. */
+constexpr int selfTestLogNames = 9;
+
+/** The log file a run takes when the names before it are held: logFile for number 1, else
+    its name with "-<number>" before the extension.
 */
-void beginSelfTestLog (const juce::File& logFile, bool toStdOut = true);
+juce::File selfTestLogCandidate (const juce::File& logFile, int number);
+
+/** Starts a run's log: takes logFile for this run alone (emptied, held until the next call
+    or the process's end), logs "selftest start" and registers logProcessExit with atexit
+    (once per process). When another run holds logFile, the first free selfTestLogCandidate
+    is taken and a line "log: <its name> (<logFile's name> is in use by another self-test)"
+    follows. Lines go to that file and, when `toStdOut`, to standard output, byte for byte
+    the same. Returns the file taken; none when logFile is none or no name can be had (then
+    lines go to standard output only).
+*/
+juce::File beginSelfTestLog (const juce::File& logFile, bool toStdOut = true);
 
 /** Appends one stamped line; a file that cannot be written is skipped. Any thread. */
 void selfTestLog (const juce::String& message);

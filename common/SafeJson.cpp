@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -401,4 +402,43 @@ juce::String jsonNumber (double value)
             text << "0";
     }
     return text;
+}
+
+std::optional<int> intFromJson (const juce::var& v)
+{
+    constexpr auto lo = (juce::int64) std::numeric_limits<int>::min();
+    constexpr auto hi = (juce::int64) std::numeric_limits<int>::max();
+
+    if (v.isInt() || v.isBool())
+        return (int) v;
+
+    if (v.isInt64())
+    {
+        const auto n = (juce::int64) v;
+        return n >= lo && n <= hi ? std::optional<int> ((int) n) : std::nullopt;
+    }
+
+    if (v.isDouble())
+    {
+        const auto d = (double) v;
+        // Written so that NaN fails too; truncation keeps (lo - 1, hi + 1) inside int.
+        return d > (double) lo - 1.0 && d < (double) hi + 1.0 ? std::optional<int> ((int) d) : std::nullopt;
+    }
+
+    if (! v.isString())
+        return std::nullopt;
+
+    // String::getIntValue's reading (blanks, a sign, digits), without its overflow.
+    auto p = v.toString().getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if ((n = n * 10 + (juce::int64) (*p - '0')) > hi + 1)
+            return std::nullopt;
+
+    n = negative ? -n : n;
+    return n >= lo && n <= hi ? std::optional<int> ((int) n) : std::nullopt;
 }

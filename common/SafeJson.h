@@ -27,6 +27,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** Deepest nesting of arrays and objects parseJsonBounded lets through by default. */
 constexpr int jsonDefaultMaxDepth = 64;
 
@@ -44,3 +46,10 @@ juce::String jsonQuoted (const juce::String& text);
 
 /** A finite double as JSON with at most 15 decimal places (whole numbers as "5.0"). */
 juce::String jsonNumber (double value);
+
+/** The int a parsed value stands for, as juce::var converts it (an int; an int64 or a double,
+    truncated toward zero; a bool; a string's leading integer, as String::getIntValue reads
+    it), or nothing when that number lies outside int, is not finite, or v is void, an object
+    or an array. Range-checked before any conversion: juce's own cast is undefined there.
+*/
+std::optional<int> intFromJson (const juce::var& v);

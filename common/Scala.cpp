@@ -125,15 +125,15 @@ std::optional<ScalaScale> parseScl (const std::string& text)
 
     while (p != textEnd)
     {
+        // A line ends at LF, CRLF or a lone CR (old Mac files), all alike.
         const char* lineEnd = p;
-        while (lineEnd != textEnd && *lineEnd != '\n')
+        while (lineEnd != textEnd && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
 
-        Line line { p, lineEnd };
-        p = lineEnd == textEnd ? textEnd : lineEnd + 1;
-
-        if (line.end != line.begin && line.end[-1] == '\r')
-            --line.end;
+        const Line line { p, lineEnd };
+        p = lineEnd;
+        if (p != textEnd && *p++ == '\r' && p != textEnd && *p == '\n')
+            ++p;
 
         if (line.begin != line.end && *line.begin == '!')
             continue;

@@ -20,7 +20,8 @@ struct ScalaScale
     std::vector<double> degrees;
 };
 
-/** The scale in text, or nothing when the text is no valid scale. Numbers are read in the
-    C locale whatever the process locale is. Throws nothing of its own.
+/** The scale in text, or nothing when the text is no valid scale. Lines end at LF, CR LF
+    or a lone CR alike. Numbers are read in the C locale whatever the process locale is.
+    Throws nothing of its own.
 */
 std::optional<ScalaScale> parseScl (const std::string& text);

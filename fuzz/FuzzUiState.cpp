@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes as the saved view state's text to restoreUiState, as the view gets
-// it from the engine. Besides the sanitizers' own checks: the model stays within its rules.
+// it from the engine. Besides the sanitizers' own checks (a cast of a double beyond int among
+// them): the model stays within its rules.
 
+#include "MtsEsp.h"
 #include "OutsideText.h"
 #include "TuningNames.h"
 #include "UiStateCodec.h"
@@ -20,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
          || (s.kind == TuningSource::Kind::makam && (s.makamIndex < 0 || s.makamIndex >= makamCount())))
         std::abort();
 
+    // Restored or computed, an offset never lies beyond what is played.
     for (double x : model.keyOffsets)
-        if (! std::isfinite (x))
+        if (! std::isfinite (x) || std::abs (x) > offsetLimit)
             std::abort();
 
     // What restores must build again.

@@ -81,7 +81,7 @@ void DremView::deletePreset (int index)
     rebuildMyPresets();
     anim.cardScrollTarget = juce::jlimit (0.0f, maxCardScroll(), anim.cardScrollTarget);
 
-    // A file that is still there must not be reported as gone.
-    setStatus (uiText (removed ? "presetDel" : "presetDelFail", entry.name), ! removed);
+    // A file the bin did not take stays, and the toast says so.
+    setStatus (uiText (removed ? "presetDel" : "presetBinFail", entry.name), ! removed);
     repaint();
 }

@@ -14,6 +14,9 @@ namespace
 {
     constexpr double centsLimit = 4800.0;
 
+    // "Name (2).json" up to this number; beyond it a save fails instead of replacing.
+    constexpr int maxPresetFileNumber = 999;
+
     bool isUsableCent (const juce::var& v)
     {
         if (! (v.isDouble() || v.isInt() || v.isInt64()))
@@ -36,6 +39,65 @@ namespace
     juce::String familyOf (const juce::String& family)
     {
         return family == "ar" || family == "scl" ? family : juce::String ("tr");
+    }
+
+    // A value of another type counts as missing: an object would read "Object 0x...".
+    juce::String stringOf (const juce::var& v)
+    {
+        return v.isString() ? v.toString() : juce::String();
+    }
+
+    // What a save leaves behind when it is killed before its rename is a hidden temporary
+    // file; the Windows hidden attribute hides a file too.
+    std::vector<juce::File> visiblePresetFiles (const juce::File& folder)
+    {
+        std::vector<juce::File> files;
+        if (folder.isDirectory())
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json"))
+                if (! file.getFileName().startsWithChar ('.'))
+                    files.push_back (file);
+        return files;
+    }
+
+    // The file a save of storedName goes to: a file of the same preset name when one of its
+    // numbered names holds it, else the first free one. Never a file of another preset, nor
+    // anything that is not a preset we read.
+    std::optional<juce::File> fileToSave (const juce::File& folder, const juce::String& storedName)
+    {
+        const auto listed = storedName.trim();
+        std::optional<juce::File> firstFree;
+
+        for (int number = 1; number <= maxPresetFileNumber; ++number)
+        {
+            const auto file = presetFileFor (folder, storedName, number);
+            if (! file.exists() && ! file.isSymbolicLink())
+            {
+                if (! firstFree)
+                    firstFree = file;
+                continue;
+            }
+            if (const auto entry = readPresetFile (file); entry && entry->name == listed)
+                return file;
+        }
+        return firstFree;
+    }
+
+    // Written through a temporary file that is flushed to disk before the rename, so a crash
+    // leaves either the old file or the new one, whole.
+    bool replaceFileWithText (const juce::File& file, const juce::String& text)
+    {
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::FileOutputStream out (temp.getFile());
+            if (! out.openedOk())
+                return false;
+            if (! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                return false;
+            out.flush();   // fsync on POSIX, FlushFileBuffers on Windows
+            if (out.getStatus().failed())
+                return false;
+        }
+        return temp.overwriteTargetFileWithTemporary();
     }
 }
 
@@ -71,12 +133,22 @@ juce::String storedPresetName (const juce::String& name)
     return name.trim().substring (0, presetNameLength);
 }
 
-juce::File presetFileFor (const juce::File& folder, const juce::String& storedName)
+juce::String presetFileBaseName (const juce::String& storedName)
 {
+    // A leading dot would hide the file, and the list shows visible files only.
+    auto base = juce::File::createLegalFileName (storedName).trimCharactersAtStart (". ").trim();
+    return base.isEmpty() ? juce::String ("Preset") : base;
+}
+
+juce::File presetFileFor (const juce::File& folder, const juce::String& storedName, int number)
+{
+    auto name = presetFileBaseName (storedName);
+    if (number > 1)
+        name << " (" << number << ")";
+
     // Joined by hand: getChildFile reads a name that starts with "~" as a home folder ("~abc")
     // and one that starts with dots as a way up, and would leave the folder.
-    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
-                         + juce::File::createLegalFileName (storedName) + ".json");
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name + ".json");
 }
 
 juce::String presetFileText (const PresetEntry& preset)
@@ -115,11 +187,11 @@ std::optional<PresetEntry> parsePresetText (const juce::String& text, const juce
 
     std::copy (std::begin (cents), std::end (cents), std::begin (entry.cents));
     entry.karar = *karar;
-    entry.name = storedPresetName (json.getProperty ("name", {}).toString());
+    entry.name = storedPresetName (stringOf (json.getProperty ("name", {})));
     if (entry.name.isEmpty())
         entry.name = fileName;
-    entry.base = json.getProperty ("base", {}).toString().substring (0, presetNameLength);
-    entry.family = familyOf (json.getProperty ("family", {}).toString());
+    entry.base = stringOf (json.getProperty ("base", {})).substring (0, presetNameLength);
+    entry.family = familyOf (stringOf (json.getProperty ("family", {})));
     return entry;
 }
 
@@ -147,10 +219,9 @@ std::vector<PresetEntry> listPresets (const juce::File& folder, const juce::Stri
         empty.cents[k] = 100.0 * k;
     list.push_back (empty);
 
-    if (folder.isDirectory())
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-            if (auto entry = readPresetFile (file))
-                list.push_back (std::move (*entry));
+    for (const auto& file : visiblePresetFiles (folder))
+        if (auto entry = readPresetFile (file))
+            list.push_back (std::move (*entry));
 
     std::sort (list.begin() + 1, list.end(), presetNameLess);
     return list;
@@ -169,9 +240,10 @@ std::optional<juce::File> writePresetFile (const juce::File& folder, const Prese
                            [] (double c) { return isUsableCent (c); }))
         return std::nullopt;
 
-    const auto file = presetFileFor (folder, stored.name);
-    if (file.getParentDirectory() != folder)
+    const auto target = fileToSave (folder, stored.name);
+    if (! target || target->getParentDirectory() != folder)
         return std::nullopt;
+    const auto file = *target;
 
     // Only what the list would load again is written, so a success always shows up there.
     const auto text = presetFileText (stored);
@@ -182,8 +254,7 @@ std::optional<juce::File> writePresetFile (const juce::File& folder, const Prese
     if (! folder.createDirectory())
         return std::nullopt;
 
-    // The text already ends its lines with "\r\n"; nullptr keeps it byte for byte.
-    if (! file.replaceWithText (text, false, false, nullptr) || ! readPresetFile (file))
+    if (! replaceFileWithText (file, text) || ! readPresetFile (file))
         return std::nullopt;
 
     return file;
@@ -194,10 +265,7 @@ bool removePresetFile (const juce::File& file)
     if (file == juce::File() || (! file.exists() && ! file.isSymbolicLink()))
         return false;
 
-    const auto path = file.getFullPathName().toStdString();
-    if (platform::moveToTrash (path))
-        return true;
-
-    // The bin is out of reach (another file system without a trash, a locked bin): delete.
-    return file.deleteFile() && ! file.existsAsFile();
+    // Never deleted for good: when the bin cannot take it, the file stays and the caller
+    // says so.
+    return platform::moveToTrash (file.getFullPathName().toStdString());
 }

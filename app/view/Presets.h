@@ -51,8 +51,15 @@ bool presetNameLess (const PresetEntry& a, const PresetEntry& b);
 /** The name as stored: trimmed at both ends, then cut to 80 characters. */
 juce::String storedPresetName (const juce::String& name);
 
-/** The file a preset name maps to: its legal file name plus ".json", always inside folder. */
-juce::File presetFileFor (const juce::File& folder, const juce::String& storedName);
+/** The visible file name (without ".json") a stored name maps to: its legal file name
+    without leading dots or blanks, or "Preset" when nothing is left.
+*/
+juce::String presetFileBaseName (const juce::String& storedName);
+
+/** The file a preset name maps to, always inside folder: presetFileBaseName plus ".json",
+    or, for number 2 and above, plus " (number).json".
+*/
+juce::File presetFileFor (const juce::File& folder, const juce::String& storedName, int number = 1);
 
 /** The file text of a preset, in the fixed shape. */
 juce::String presetFileText (const PresetEntry& preset);
@@ -65,18 +72,23 @@ std::optional<PresetEntry> parsePresetText (const juce::String& text, const juce
 /** Reads one preset file (bounded); nothing for a file the list would leave out. */
 std::optional<PresetEntry> readPresetFile (const juce::File& file);
 
-/** The Empty entry followed by every accepted "*.json" file of folder in name order. */
+/** The Empty entry followed by every accepted visible "*.json" file of folder in name order
+    (a name starting with "." is hidden).
+*/
 std::vector<PresetEntry> listPresets (const juce::File& folder, const juce::String& emptyName,
                                       const juce::String& emptyBase);
 
 /** Writes preset (its name stored as storedPresetName, its base cut to 80 characters) into
-    folder, replacing a file of the same name. Nothing is written, and nothing comes back,
-    when the name is empty, the folder cannot be made, the write fails, or the text would
-    not be accepted by readPresetFile. On success the written file.
+    folder. A preset file of the same name is replaced; a file of another preset, or any
+    other file, under the same file name is kept, and the first free numbered name
+    ("Rast mine (2).json") is taken instead. The text is flushed to disk before it replaces
+    anything. Nothing is written, and nothing comes back, when the name is empty, the folder
+    cannot be made, the write fails, or the text would not be accepted by readPresetFile.
+    On success the written file.
 */
 std::optional<juce::File> writePresetFile (const juce::File& folder, const PresetEntry& preset);
 
-/** Moves a preset file to the recycle bin, or deletes it when that fails. True when the
-    file is gone afterwards.
+/** Moves a preset file to the recycle bin. True when it is there now; on false the file
+    stays where it was (it is never deleted for good).
 */
 bool removePresetFile (const juce::File& file);

@@ -1,5 +1,6 @@
 #include "UiStateCodec.h"
 
+#include "MtsEsp.h"
 #include "Presets.h"
 #include "SafeJson.h"
 #include "TuningNames.h"
@@ -44,6 +45,12 @@ juce::var sourceToVar (const TuningSource& s)
     return makeObject ({ { "type", "makam" }, { "i", s.makamIndex } });
 }
 
+// A value of another type counts as missing: an object would read "Object 0x...".
+juce::String stringOf (const juce::var& v)
+{
+    return v.isString() ? v.toString() : juce::String();
+}
+
 bool isNumber (const juce::var& v)
 {
     return v.isInt() || v.isInt64() || v.isDouble();
@@ -52,7 +59,7 @@ bool isNumber (const juce::var& v)
 // Reads a source; false when the form is not accepted, leaving s as it was.
 bool readSource (const juce::var& src, TuningSource& s)
 {
-    const auto type = src["type"].toString();
+    const auto type = stringOf (src["type"]);
 
     if (type == "scl")
     {
@@ -63,7 +70,7 @@ bool readSource (const juce::var& src, TuningSource& s)
 
         s.kind = TuningSource::Kind::scala;
         s.sclDegrees = std::move (degrees);
-        s.sclName = src["name"].toString();
+        s.sclName = stringOf (src["name"]);
 
         if (s.sclName.isEmpty())
             s.sclName = ".scl";
@@ -80,23 +87,23 @@ bool readSource (const juce::var& src, TuningSource& s)
 
         s.kind = TuningSource::Kind::preset;
         std::copy (std::begin (cents), std::end (cents), std::begin (s.presetCents));
-        s.presetName = src["name"].toString().substring (0, 80);
-        s.presetFamily = src["family"].toString() == "ar" ? "ar" : "tr";
+        s.presetName = stringOf (src["name"]).substring (0, presetNameLength);
+        s.presetFamily = stringOf (src["family"]) == "ar" ? "ar" : "tr";
 
-        const auto path = src["file"].toString();
+        const auto path = stringOf (src["file"]);
         s.presetFile = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
         return true;
     }
 
     if (type == "makam")
     {
-        const int i = (int) src["i"];
+        const auto i = intFromJson (src["i"]);
 
-        if (i < 0 || i >= makamCount())
+        if (! i || *i < 0 || *i >= makamCount())
             return false;
 
         s.kind = TuningSource::Kind::makam;
-        s.makamIndex = i;
+        s.makamIndex = *i;
         return true;
     }
 
@@ -127,7 +134,7 @@ UiStateRestore restoreUiState (const juce::var& stateIn, TuningModel& model)
     UiStateRestore result;
     const auto state = stateIn.isString() ? parseJsonBounded (stateIn.toString()) : stateIn;
 
-    if (! state.isObject() || (int) state["v"] != uiStateVersion)
+    if (! state.isObject() || intFromJson (state["v"]) != uiStateVersion)
         return result;
 
     result.accepted = true;
@@ -154,7 +161,12 @@ UiStateRestore restoreUiState (const juce::var& stateIn, TuningModel& model)
 
     std::vector<double> offsets;
     if (numbersFromVar (state["offsets"], offsets) && offsets.size() == 128)
+    {
+        // Limited as every computed tuning is (a Scala scale's keys reach ±6400), so 1e308
+        // is neither shown nor saved back, while every offset the view makes round-trips.
         std::copy (offsets.begin(), offsets.end(), model.keyOffsets.begin());
+        clampOffsets (model.keyOffsets);
+    }
 
     return result;
 }

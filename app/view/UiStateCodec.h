@@ -33,8 +33,11 @@ struct UiStateRestore
 
 /** Applies a state (an object, or its JSON text) to the model: source, tonic, octave,
     selection, then the offsets computed from them or, when the state holds 128 usable
-    numbers, those numbers. A state whose "v" is not 1, or that is no object, changes
-    nothing and is not accepted.
+    numbers, those numbers, each clamped as clampOffset does (±6400, the
+    most any tuning the view computes reaches).
+    A state whose "v" is not 1, or that is no object, changes nothing and is not accepted.
+    A number is range-checked before it becomes an int; a text of another type counts as
+    missing.
 */
 UiStateRestore restoreUiState (const juce::var& state, TuningModel& model);
 

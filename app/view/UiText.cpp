@@ -54,7 +54,7 @@ const UiTextRow uiTextTable[] = {
     { "presetSaved", "Preset “%1” saved", "“%1” preseti kaydedildi" },
     { "presetFail", "Could not save the preset", "Preset kaydedilemedi" },
     { "presetDel", "Preset “%1” moved to the bin", "“%1” preseti çöpe taşındı" },
-    { "presetDelFail", "Could not delete preset “%1”", "“%1” preseti silinemedi" },
+    { "presetBinFail", "Could not move preset “%1” to the bin", "“%1” preseti çöpe taşınamadı" },
     { "deleteTip", "Delete preset", "Preseti sil" },
     { "emptyPreset", "Empty", "Boş" },
     { "emptyBase", "Every key 0 ¢, tune it by hand", "Her tuş 0 ¢, elle akort et" },

@@ -3,6 +3,7 @@
 #include "SafeJson.h"
 
 #include <limits>
+#include <optional>
 
 TEST (SafeJson, NumbersKeepPrecisionWithAtMostFifteenDecimals)
 {
@@ -151,4 +152,25 @@ TEST (SafeJson, ObjectsAreBoundedInMembersAndNames)
     }
     EXPECT_TRUE (parseJsonBounded (repeated + "]").isArray());
     EXPECT_TRUE (parseJsonBounded (distinct + "]").isVoid());
+}
+
+TEST (SafeJson, IntsAreRangeCheckedBeforeConversion)
+{
+    const int maxInt = std::numeric_limits<int>::max(), minInt = std::numeric_limits<int>::min();
+    struct Case { juce::var value; std::optional<int> expected; };
+    const Case cases[] = {
+        { 7, 7 }, { -7, -7 }, { (juce::int64) maxInt, maxInt }, { (juce::int64) minInt, minInt },
+        { (juce::int64) maxInt + 1, std::nullopt }, { (juce::int64) 4294967297LL, std::nullopt },   // would wrap to 1
+        { 24.0, 24 }, { 24.9, 24 }, { -24.9, -24 }, { 2147483647.5, maxInt }, { -2147483648.5, minInt },
+        { 2147483648.0, std::nullopt }, { -2147483649.0, std::nullopt }, { 1e300, std::nullopt }, { -1e300, std::nullopt },
+        { std::numeric_limits<double>::quiet_NaN(), std::nullopt }, { std::numeric_limits<double>::infinity(), std::nullopt },
+        { true, 1 }, { false, 0 },
+        { "1", 1 }, { " -12abc", -12 }, { "+3", 3 }, { "x", 0 }, { "", 0 },
+        { "2147483647", maxInt }, { "-2147483648", minInt }, { "2147483648", std::nullopt },
+        { juce::String::repeatedString ("9", 400), std::nullopt },
+        { juce::var(), std::nullopt }, { juce::var (juce::Array<juce::var> { 1 }), std::nullopt },
+        { juce::var (new juce::DynamicObject()), std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (intFromJson (c.value), c.expected) << juce::JSON::toString (c.value, true);
 }

@@ -36,7 +36,9 @@ const ValidCase validCases[] = {
     { "an empty description", "\n1\n2/1\n", "", { 1200 } },
     { "a blank description kept verbatim", "  \t \n1\n2/1\n", "  \t ", { 1200 } },
     { "blanks then '!' is a description, not a comment", " ! x\n1\n2/1\n", " ! x", { 1200 } },
-    { "only one CR is removed", "d\r\r\n1\r\n2/1\r\r\n", "d\r", { 1200 } },
+    { "a CR before CR LF is a line end of its own", "d\r\r\n1\r\n2/1\r\r\n", "d", { 1200 } },
+    { "CR only (old Mac files)", "! c\rMy scale\r2\r3/2\r2/1\r", "My scale", { 701.9550008653874, 1200 } },
+    { "CR, LF and CR LF mixed", "! c\r\nMy scale\r2\n\r3/2\r\n2/1", "My scale", { 701.9550008653874, 1200 } },
     { "a last line without a newline", "d\n1\n3/2", "d", { 701.9550008653874 } },
     { "tokens end at tab, vertical tab and form feed", "d\n2\t\n\v3/2\fx\n2/1\tx\n", "d", { 701.9550008653874, 1200 } },
     { "bytes of the description pass through", "Rast \xc3\xa7\xc4\x9f \xff\n1\n2/1\n", "Rast \xc3\xa7\xc4\x9f \xff", { 1200 } },
@@ -53,6 +55,37 @@ TEST (ParseScl, ReadsValidScales)
         ASSERT_EQ (scale->degrees.size(), c.degrees.size());
         for (size_t i = 0; i < c.degrees.size(); ++i)
             EXPECT_NEAR (scale->degrees[i], c.degrees[i], 1e-9) << "degree " << i;
+    }
+}
+
+// Each text read with LF, CR LF and lone CR line ends gives the same scale.
+TEST (ParseScl, ReadsEveryLineEndAlike)
+{
+    const std::string texts[] = {
+        "! comment\n!\nMy scale\n 3 notes\n! between\n\n100.0 first\n3/2\n2/1\n",
+        "\n1\n2/1\n",                          // an empty description
+        "d\n2\n1.\n2.\nnonsense\n",             // the rest is not read
+        "d\n2\n1.\n",                           // too few degrees: fails with every line end
+    };
+
+    for (const auto& lf : texts)
+    {
+        const auto expected = parseScl (lf);
+        for (const std::string end : { "\r\n", "\r" })
+        {
+            std::string text;
+            for (char c : lf)
+                text += c == '\n' ? end : std::string (1, c);
+            SCOPED_TRACE (end == "\r" ? "CR" : "CR LF");
+            SCOPED_TRACE (lf);
+            const auto scale = parseScl (text);
+            ASSERT_EQ (scale.has_value(), expected.has_value());
+            if (scale)
+            {
+                EXPECT_EQ (scale->description, expected->description);
+                EXPECT_EQ (scale->degrees, expected->degrees);
+            }
+        }
     }
 }
 

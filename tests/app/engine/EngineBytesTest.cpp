@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P (Modes, PortOpened, ::testing::Values (
     OpenCase { "auto", mpeSetup() },
     OpenCase { "mpe", mpeSetup() },
     OpenCase { "mts", mtsSetup() },
-    OpenCase { "MPE", mtsSetup() }));   // any other stored text behaves as "mts"
+    OpenCase { "MPE", mpeSetup() },     // a text of no known mode is the default, "auto"
+    OpenCase { "xyz", mpeSetup() }));
 
 //==============================================================================
 struct NoteCase

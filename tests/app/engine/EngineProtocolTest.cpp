@@ -243,14 +243,20 @@ TEST_F (Protocol, setOutputModeStoresTheChoiceAndAnswersPort)
     }
 }
 
-TEST_F (Protocol, storedUnknownModeStaysAndBehavesAsMts)
+TEST_F (Protocol, storedUnknownModeIsTheDefaultAuto)
 {
-    engine.reset();
-    settings->setValue ("outputMode", "surround");
-    start();
-    engine->timerCallback();
-    EXPECT_EQ (engine->portMessage()["mode"].toString(), "surround");
-    EXPECT_EQ (engine->portMessage()["active"].toString(), "mts");
+    // What the view shows for a mode it does not know is "auto"; the engine must play so.
+    for (const char* stored : { "surround", "MPE", "Mts", "" })
+    {
+        SCOPED_TRACE (stored);
+        engine.reset();
+        settings->setValue ("outputMode", stored);
+        start();
+        engine->timerCallback();
+        EXPECT_EQ (engine->outputModeChoice(), "auto");
+        EXPECT_EQ (engine->portMessage()["mode"].toString(), "auto");
+        EXPECT_EQ (engine->portMessage()["active"].toString(), "mpe");
+    }
 }
 
 TEST_F (Protocol, noteMessagesPlayKeysWithDefaultsAndAreNotEchoed)

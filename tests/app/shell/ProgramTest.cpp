@@ -103,6 +103,42 @@ TEST (SelfTestProgram, SixSecondRunLogsTheExactLinesToFileAndStdout)
     EXPECT_FALSE (h.folder.getChildFile ("home/.config/Varnoth Audio/Brisqualen.settings").exists());
 }
 
+TEST (SelfTestProgram, TwoRunsFromOneFolderEachWriteAWholeLogOfTheirOwn)
+{
+    ProgramHarness h;
+    auto first = h.start ({ "--selftest", "6" }, "first.txt");
+    for (int i = 0; i < 100 && ! h.logFile.loadFileAsString().contains ("selftest start"); ++i)
+        juce::Thread::sleep (50);
+    auto second = h.start ({ "--selftest", "6" }, "second.txt");
+    ASSERT_EQ (first->wait (30000), 0);
+    ASSERT_EQ (second->wait (30000), 0);
+
+    const auto secondLog = h.logFile.getSiblingFile ("selftest-2.log");
+    for (const auto& [log, out] : { std::pair (h.logFile, "first.txt"), std::pair (secondLog, "second.txt") })
+    {
+        SCOPED_TRACE (log.getFileName());
+        ASSERT_TRUE (log.existsAsFile());
+        const auto text = log.loadFileAsString();
+        EXPECT_EQ (h.folder.getChildFile (out).loadFileAsString(), text);   // the same bytes
+
+        // One whole run: every line in form, one start, one result, the exit last.
+        const auto got = messages (text);
+        ASSERT_FALSE (got.isEmpty());
+        EXPECT_EQ (got[0], "selftest start");
+        EXPECT_EQ (got[got.size() - 1], "process exit");
+        for (const char* once : { "selftest start", "result: ", "shutdown complete", "process exit" })
+        {
+            int n = 0;
+            for (const auto& m : got)
+                n += m.startsWith (once) ? 1 : 0;
+            EXPECT_EQ (n, 1) << once;
+        }
+    }
+    // The second run says where its log went, in the log and on standard output alike.
+    EXPECT_EQ (messages (secondLog.loadFileAsString())[1], "log: selftest-2.log (selftest.log is in use by another self-test)");
+    EXPECT_FALSE (h.logFile.loadFileAsString().contains ("log: "));
+}
+
 TEST (SelfTestProgram, ClosedStdoutPipeDoesNotStopTheRun)
 {
     ProgramHarness h;

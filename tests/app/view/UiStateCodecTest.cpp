@@ -1,4 +1,5 @@
 #include "UiStateCodec.h"
+#include "MtsEsp.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,10 @@ TEST (UiStateCodec, RoundTripsEverySourceKind)
                 EXPECT_EQ (restored.karar, original->karar);
                 EXPECT_EQ (restored.octave, original->octave);
                 EXPECT_EQ (restored.selectedNote, original->selectedNote);
+                // An edit of all octaves can push keys past what is ever played; the state
+                // keeps what is played.
                 for (size_t k = 0; k < 128; ++k)
-                    ASSERT_NEAR (restored.keyOffsets[k], original->keyOffsets[k], 1e-9) << k;
+                    ASSERT_NEAR (restored.keyOffsets[k], clampOffset (original->keyOffsets[k]), 1e-9) << k;
             }
         }
     }
@@ -123,6 +126,9 @@ TEST (UiStateCodec, WrongVersionOrShapeChangesNothing)
     EXPECT_FALSE (restoreUiState (juce::var(), m).accepted);
     EXPECT_TRUE (restoreUiState (juce::String (R"({"v": "1"})"), m).accepted);   // var's own conversion
     EXPECT_TRUE (restoreUiState (juce::String (R"({"v": 1.0})"), m).accepted);
+    EXPECT_FALSE (restoreUiState (juce::String (R"({"v": 1e300, "tonic": 5})"), m).accepted);
+    EXPECT_FALSE (restoreUiState (juce::String (R"({"v": 4294967297, "tonic": 5})"), m).accepted);   // wraps to 1
+    EXPECT_EQ (m.karar, 0);
 }
 
 TEST (UiStateCodec, HostileStateTextsAreIgnoredWithoutACrash)
@@ -163,6 +169,14 @@ TEST (UiStateCodec, EachFieldIsCheckedOnItsOwn)
         { R"("src": {"type": "makam", "i": -1})",                 TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
         { R"("src": {"type": "makam", "i": 24})",                 TuningSource::Kind::makam, 24, 0, 4, 64, 0.0 },
         { R"("src": {"type": "fancy", "i": 3})",                  TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
+        // Numbers beyond int are refused before any conversion (a cast would be undefined).
+        { R"("src": {"type": "makam", "i": 1e300})",              TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
+        { R"("src": {"type": "makam", "i": -1e300})",             TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
+        { R"("src": {"type": "makam", "i": 4294967320})",         TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
+        { R"("src": {"type": "makam", "i": "99999999999999999999999"})", TuningSource::Kind::makam, 0, 0, 4, 64, rastE },
+        { R"("src": {"type": "makam", "i": 24.0})",               TuningSource::Kind::makam, 24, 0, 4, 64, 0.0 },
+        { R"("src": {"type": "makam", "i": "24"})",               TuningSource::Kind::makam, 24, 0, 4, 64, 0.0 },
+        { R"("src": {"type": ["makam"], "i": 24})",               TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
         { R"("src": {"type": "scl", "degrees": []})",             TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
         { "\"src\": {\"type\": \"scl\", \"degrees\": " + degrees1025 + "}", TuningSource::Kind::makam, 0, 0, 4, 64, rastE },
         { R"("src": {"type": "scl", "degrees": [100, "200"]})",   TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
@@ -183,6 +197,9 @@ TEST (UiStateCodec, EachFieldIsCheckedOnItsOwn)
         { "\"offsets\": " + offsets127,                           TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
         { "\"offsets\": " + offsets128,                           TuningSource::Kind::makam, 0,  0, 4, 64, 1.5 },
         { R"("offsets": "none")",                                 TuningSource::Kind::makam, 0,  0, 4, 64, rastE },
+        // Offsets are limited as every played offset is, so 1e308 is neither shown nor saved back.
+        { "\"offsets\": " + numbers (128, 1e308),                   TuningSource::Kind::makam, 0,  0, 4, 64, 6400.0 },
+        { "\"offsets\": " + numbers (128, -1e308),                  TuningSource::Kind::makam, 0,  0, 4, 64, -6400.0 },
     };
 
     for (const auto& c : cases)
@@ -255,6 +272,18 @@ TEST (UiStateCodec, PresetSourceFieldsAreTidied)
     TuningModel n;
     ASSERT_TRUE (restoreUiState (juce::JSON::parse (R"({"v": 1, "src": {"type": "scl", "name": "", "degrees": [1200]}})"), n).accepted);
     EXPECT_EQ (n.source.sclName, ".scl");
+
+    // Texts of another type count as missing: an object would read "Object 0x...".
+    TuningModel o;
+    ASSERT_TRUE (restoreUiState (juce::JSON::parse (R"({"v": 1, "src": {"type": "preset", "name": {"a": 1}, "family": ["ar"],
+        "file": ["/abs/p.json"], "cents": [0,100,200,300,400,500,600,700,800,900,1000,1100]}})"), o).accepted);
+    EXPECT_EQ (o.source.kind, TuningSource::Kind::preset);
+    EXPECT_EQ (o.source.presetName, "");
+    EXPECT_EQ (o.source.presetFamily, "tr");
+    EXPECT_EQ (o.source.presetFile, juce::File());
+    TuningModel q;
+    ASSERT_TRUE (restoreUiState (juce::JSON::parse (R"({"v": 1, "src": {"type": "scl", "name": [1], "degrees": [1200]}})"), q).accepted);
+    EXPECT_EQ (q.source.sclName, ".scl");
 }
 
 TEST (UiStateCodec, NumberReaders)

@@ -15,7 +15,7 @@ bool hasOuterBlank (const juce::String& s)
 
 TEST (UiText, EveryRowHasAUniqueKeyAndCleanTextsInBothLanguages)
 {
-    ASSERT_EQ (uiTextRowCount, 77);   // 73, plus the delete failure and the export's replace question
+    ASSERT_EQ (uiTextRowCount, 77);   // 73, plus the failed move to the bin and the export's replace question
     std::set<std::string> keys;
 
     for (int i = 0; i < uiTextRowCount; ++i)

@@ -46,24 +46,29 @@ TEST_F (PresetsView, SaveListApplyAndDelete)
     EXPECT_EQ (view->getTuning().source.presetName, "Hicaz mine") << "deleting leaves the source alone";
 }
 
-TEST_F (PresetsView, DeleteReportsAFileThatCouldNotBeRemoved)
+TEST_F (PresetsView, DeleteReportsAFileThatCouldNotBeMovedToTheBin)
 {
-    ASSERT_TRUE (view->savePreset ("gone"));
-    // Another program removed it after the list was built: nothing is deleted now.
-    ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
-    view->setLanguage ("tr");
-    view->setLanguage ("en");
-    ASSERT_TRUE (view->savePreset ("gone"));
-    ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
-
-    view->deletePreset (1);
-    EXPECT_EQ (view->getStatusText(), u8 ("Could not delete preset \xe2\x80\x9cgone\xe2\x80\x9d"));
-
-    view->setLanguage ("tr");
+    // Another program removed it after the list was built: nothing went to the bin.
     ASSERT_TRUE (view->savePreset ("gone"));
     ASSERT_TRUE (probe->presetsFolder.getChildFile ("gone.json").deleteFile());
     view->deletePreset (1);
-    EXPECT_EQ (view->getStatusText(), u8 ("\xe2\x80\x9cgone\xe2\x80\x9d preseti silinemedi"));
+    EXPECT_EQ (view->getStatusText(), u8 ("Could not move preset \xe2\x80\x9cgone\xe2\x80\x9d to the bin"));
+
+    // A bin that cannot take the file: it is kept, listed still, and the toast says so.
+    writeBytes (home.getChildFile (".local/share/Trash"), "no bin here");
+    for (const char* lang : { "en", "tr" })
+    {
+        view->setLanguage (lang);
+        ASSERT_TRUE (view->savePreset ("kept"));
+        const auto file = probe->presetsFolder.getChildFile ("kept.json");
+        const auto bytes = readBytes (file);
+        view->deletePreset (1);
+        EXPECT_EQ (view->getStatusText(), juce::String (lang) == "en" ? u8 ("Could not move preset \xe2\x80\x9ckept\xe2\x80\x9d to the bin")
+                                                                       : u8 ("\xe2\x80\x9ckept\xe2\x80\x9d preseti \xc3\xa7\xc3\xb6pe ta\xc5\x9f\xc4\xb1namad\xc4\xb1"));
+        EXPECT_EQ (readBytes (file), bytes);
+        ASSERT_EQ (view->getPresets().size(), 2u);
+        EXPECT_EQ (view->getPresets()[1].name, "kept");
+    }
 }
 
 TEST_F (PresetsView, SaveFailsWithoutChangingTheSource)

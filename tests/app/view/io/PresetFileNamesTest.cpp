@@ -40,15 +40,17 @@ TEST_F (PresetFileNames, EveryNameSavesInsideThePresetsFolderAndListsAgain)
         { "~root",         "~root.json" },         // a user that exists: was /root.json
         { "  ~lead  ",     "~lead.json" },
         { "~~ twice",      "~~ twice.json" },
-        { "..",            "...json" },
-        { ".",             "..json" },
-        { "../up",         "..up.json" },
+        { "..",            "Preset.json" },     // a leading dot would hide the file
+        { ".",             "Preset.json" },
+        { "../up",         "up.json" },
         { "a/../../b",     "a....b.json" },
         { "$HOME",         "$HOME.json" },
         { "C:\\Windows",   "CWindows.json" },
-        { "???",           ".json" },
+        { "???",           "Preset.json" },     // nothing left: still a visible name
         { "A/B?",          "AB.json" },
         { "Hicaz ~ 2",     "Hicaz ~ 2.json" },
+        { ".hidden",       "hidden.json" },
+        { " . . x",        "x.json" },
     };
 
     const auto folder = defaultPresetsFolder();

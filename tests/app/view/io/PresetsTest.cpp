@@ -3,6 +3,7 @@
 #include "Presets.h"
 #include "SafeJson.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <thread>
 #include <future>
@@ -140,19 +141,68 @@ TEST_F (Presets, NamesAreTrimmedCutAndMappedToLegalFileNames)
     EXPECT_FALSE (home.getChildFile (".config/evil.json").exists());
 }
 
-TEST_F (Presets, CollidingNamesShareOneFileAndTheLastSaveWins)
+TEST_F (Presets, SaveNeverReplacesAnotherPresetsFile)
 {
-    ASSERT_TRUE (writePresetFile (folder(), makePreset ("A/B?", 3)));
-    EXPECT_EQ (list()[1].name, "A/B?");   // kept whole inside AB.json
+    // Saves in order: the file each one lands in, and the names listed afterwards.
+    struct Save { const char* name; int karar; const char* file; };
+    const struct Case { const char* what; std::vector<Save> saves; juce::StringArray listed; } cases[] = {
+        { "a colliding name takes the next free file",
+          { { "Rast mine", 1, "Rast mine.json" }, { "Rast: mine", 2, "Rast mine (2).json" }, { "Rast? mine", 3, "Rast mine (3).json" } },
+          { "Empty", "Rast mine", "Rast: mine", "Rast? mine" } },
+        { "the same name again replaces its own file",
+          { { "Rast mine", 1, "Rast mine.json" }, { "Rast: mine", 2, "Rast mine (2).json" },
+            { "Rast: mine", 5, "Rast mine (2).json" }, { " Rast mine ", 6, "Rast mine.json" } },
+          { "Empty", "Rast mine", "Rast: mine" } },
+        { "names with nothing left share the visible fallback",
+          { { "???", 1, "Preset.json" }, { "..", 2, "Preset (2).json" }, { "???", 3, "Preset.json" }, { "Preset", 4, "Preset (3).json" } },
+          { "Empty", "..", "???", "Preset" } },
+    };
 
-    const auto second = writePresetFile (folder(), makePreset ("AB", 5));
-    ASSERT_TRUE (second);
-    EXPECT_EQ (second->getFileName(), "AB.json");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (const auto& save : c.saves)
+        {
+            const auto file = writePresetFile (folder(), makePreset (save.name, save.karar));
+            ASSERT_TRUE (file) << save.name;
+            EXPECT_EQ (file->getFileName(), save.file) << save.name;
+            EXPECT_EQ (readPresetFile (*file)->karar, save.karar) << save.name;
+        }
+        EXPECT_EQ (namesOf (list()), c.listed);
+        ASSERT_TRUE (folder().deleteRecursively());
+    }
+}
 
-    const auto entries = list();
-    ASSERT_EQ (entries.size(), 2u);
-    EXPECT_EQ (entries[1].name, "AB");
-    EXPECT_EQ (entries[1].karar, 5);
+TEST_F (Presets, SaveKeepsFilesThatAreNoPresetOfTheName)
+{
+    // A file the list leaves out, one without a name (listed under its file name, "AB") and a
+    // folder: none is replaced or listed twice.
+    writeRaw ("AB.json", "not json at all");
+    writeRaw ("AB (2).json", std::string ("{") + validBody + "}");
+    ASSERT_TRUE (folder().getChildFile ("AB (3).json").createDirectory());
+
+    const auto file = writePresetFile (folder(), makePreset ("A/B", 7));
+    ASSERT_TRUE (file);
+    EXPECT_EQ (file->getFileName(), "AB (4).json");
+    EXPECT_EQ (readBytes (folder().getChildFile ("AB.json")), "not json at all");
+    EXPECT_EQ (namesOf (list()), juce::StringArray ("Empty", "A/B", "AB (2)"));
+
+    // The nameless file is listed as "AB (2)", so a save of that name may replace it.
+    EXPECT_EQ (writePresetFile (folder(), makePreset ("AB (2)", 9))->getFileName(), "AB (2).json");
+}
+
+TEST_F (Presets, OnlyVisibleFilesAreListed)
+{
+    ASSERT_TRUE (writePresetFile (folder(), makePreset ("Rast mine")));
+    // What a save killed before its rename leaves: a whole preset in a hidden temporary file.
+    writeRaw (".Rast mine_temp1a2b3c4d.json", readBytes (folder().getChildFile ("Rast mine.json")));
+    writeRaw (".json", std::string ("{") + validBody + ", \"name\": \"hidden\"}");
+
+    EXPECT_EQ (namesOf (list()), juce::StringArray ("Empty", "Rast mine"));
+
+    // A save leaves no temporary file behind.
+    ASSERT_TRUE (writePresetFile (folder(), makePreset ("Rast mine", 4)));
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFiles, false, "*").size(), 3);
 }
 
 TEST_F (Presets, SaveRefusesWhatWouldNotLoadBack)
@@ -277,8 +327,32 @@ TEST_F (Presets, NameFallsBackToTheFileName)
     const auto entries = list();
     EXPECT_EQ (namesOf (entries), juce::StringArray ("Empty", "blank name", "no name", "odd"));
     EXPECT_EQ (entries[3].family, "tr");
-    EXPECT_EQ (entries[3].base, "5");
+    EXPECT_EQ (entries[3].base, "");   // a number is no text: missing
     EXPECT_EQ (entries[3].karar, 2);
+}
+
+TEST_F (Presets, FieldsOfTheWrongTypeCountAsMissing)
+{
+    const struct { const char* file; const char* fields; const char* name; const char* base; const char* family; } cases[] = {
+        { "object name.json", "\"name\": {\"a\": 1}, \"base\": [1, 2]",       "object name", "",     "tr" },
+        { "array name.json",  "\"name\": [\"x\"], \"base\": {}",              "array name",  "",     "tr" },
+        { "number name.json", "\"name\": 12, \"base\": true, \"family\": [\"ar\"]", "number name", "",     "tr" },
+        { "strings.json",     "\"name\": \"ok\", \"base\": \"Hicaz\", \"family\": \"ar\"", "ok",          "Hicaz", "ar" },
+    };
+    for (const auto& c : cases)
+        writeRaw (c.file, std::string ("{") + validBody + ", " + c.fields + "}");
+
+    const auto entries = list();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto e = std::find_if (entries.begin(), entries.end(),
+                                     [&] (const PresetEntry& p) { return p.file.getFileName() == c.file; });
+        ASSERT_NE (e, entries.end());
+        EXPECT_EQ (e->name, c.name);
+        EXPECT_EQ (e->base, c.base);
+        EXPECT_EQ (e->family, c.family);
+    }
 }
 
 TEST_F (Presets, DeleteMovesTheFileToTheTrash)
@@ -298,6 +372,19 @@ TEST_F (Presets, DeleteMovesTheFileToTheTrash)
     // Nothing left to delete: a failure, not a success.
     EXPECT_FALSE (removePresetFile (*file));
     EXPECT_FALSE (removePresetFile (juce::File()));
+}
+
+TEST_F (Presets, DeleteKeepsTheFileWhenTheBinCannotTakeIt)
+{
+    const auto file = writePresetFile (folder(), makePreset ("kept"));
+    ASSERT_TRUE (file);
+    const auto bytes = readBytes (*file);
+
+    // A file where the trash folder should be: the bin cannot take anything.
+    writeBytes (home.getChildFile (".local/share/Trash"), "x");
+    EXPECT_FALSE (removePresetFile (*file));
+    EXPECT_EQ (readBytes (*file), bytes);
+    EXPECT_EQ (namesOf (list()), juce::StringArray ("Empty", "kept"));
 }
 
 TEST_F (Presets, ParseTwelveCentsAcceptsOnlyTwelveFiniteNumbersInRange)
