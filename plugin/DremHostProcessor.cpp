@@ -221,10 +221,20 @@ void DremHostProcessor::setStatus (const juce::String& english, const juce::Stri
     sendChangeMessage();
 }
 
-void DremHostProcessor::refuseMaster (const StatusText& reason)
+void DremHostProcessor::refuse (const StatusText& reason)
 {
-    setStatus (reason.english, reason.turkish);
-    masterRefusal = reason;
+    // A restore may refuse more than once, and must not hide the first.
+    if (restoring && refusal.has_value() && (status == refusal->english || status == refusal->turkish))
+    {
+        const auto separator = utf8 ("  ·  ");
+        refusal = StatusText { refusal->english + separator + reason.english, refusal->turkish + separator + reason.turkish };
+    }
+    else
+    {
+        refusal = reason;
+    }
+
+    setStatus (refusal->english, refusal->turkish);
 }
 
 //==============================================================================
@@ -232,13 +242,13 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
 {
     if (describesThisPlugIn (d))
     {
-        setStatus (getName() + " cannot host itself", getName() + utf8 (" kendi içinde çalıştırılamaz"));
+        refuse ({ getName() + " cannot host itself", getName() + utf8 (" kendi içinde çalıştırılamaz") });
         return true;
     }
 
     if (! d.isInstrument)
     {
-        setStatus (d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil"));
+        refuse ({ d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil") });
         return true;
     }
 
@@ -248,7 +258,10 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
 void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
 {
     if (refusesSynth (d))
+    {
+        refusal.reset(); // no rebuild follows: the refusal is the last word
         return;
+    }
 
     synthDescription = d;
     rebuild ({});
@@ -293,6 +306,7 @@ bool DremHostProcessor::loadScl (const juce::File& f)
     if (read.status != SclFileRead::Status::ok)
     {
         refuseScl (f.getFileName());
+        refusal.reset();
         return false;
     }
 
@@ -305,13 +319,13 @@ bool DremHostProcessor::loadScl (const juce::File& f)
 
 void DremHostProcessor::refuseScl (const juce::String& shownName)
 {
-    setStatus ("Could not read .scl: " + shownName, utf8 (".scl okunamadı: ") + shownName);
+    refuse ({ "Could not read .scl: " + shownName, utf8 (".scl okunamadı: ") + shownName });
 }
 
 void DremHostProcessor::setMtsMaster (bool on)
 {
     if (! switchMtsMaster (on))
-        masterRefusal.reset(); // no rebuild follows: the refusal is the last word
+        refusal.reset(); // no rebuild follows: the refusal is the last word
     else if (synthDescription.has_value())
         rebuild (masterCopyState());
 
@@ -328,13 +342,13 @@ bool DremHostProcessor::switchMtsMaster (bool on)
         // A library file that exists but does not load counts as not installed.
         if (! isMtsEspInstalled() || ! mts->isLoaded())
         {
-            refuseMaster ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });
+            refuse ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });
             return false;
         }
 
         if (! mts->canRegisterMaster())
         {
-            refuseMaster ({ "Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor") });
+            refuse ({ "Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor") });
             return false;
         }
 

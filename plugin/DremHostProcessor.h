@@ -155,7 +155,8 @@ private:
     void setStatus (const juce::String& english, const juce::String& turkishText);
     /** A rebuild's closing status, followed by the refusal it carries, if any. */
     void setClosingStatus (const juce::String& english, const juce::String& turkishText);
-    void refuseMaster (const StatusText& reason);
+    /** Shows why something was refused; in a restore, after the refusals before it. */
+    void refuse (const StatusText& reason);
     /** The status of a scale that does not read, shown under shownName. */
     void refuseScl (const juce::String& shownName);
     /** Reports why d cannot be the synth (an effect, or this plug-in), else false. */
@@ -168,17 +169,20 @@ private:
     juce::MemoryBlock chosenSynthSound();
 
     // The newest rebuild's generation and state, and the generation of the installed set:
-    // while they differ (loading, or failed) a saved state carries the requested sound, so a
-    // description is never saved with another synth's sound.
+    // while they differ (loading) a saved state carries the requested sound, so a
+    // description is never saved with another synth's sound. A rebuild that fails while a
+    // set plays gives the choice back to that set's synth and sound.
     int requestedGeneration = 0;
     int installedGeneration = 0;
     juce::MemoryBlock requestedState;
+    std::optional<juce::PluginDescription> installedDescription;
 
-    // Why master mode was refused, while that is the status. A rebuild started then (a
-    // restored master-mode state) carries it to its closing status, so the user still sees
-    // why master mode is off once the copies are in.
-    std::optional<StatusText> masterRefusal;
+    // What the operation in progress refused (a restore joins all it refused), while that is
+    // the status. A rebuild started then carries it to its closing status, so the user still
+    // sees why once the copies are in.
+    std::optional<StatusText> refusal;
     std::optional<StatusText> refusalToRepeat;
+    bool restoring = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremHostProcessor)
 };
