@@ -9,6 +9,10 @@
 #include "SynthWindow.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -77,6 +81,79 @@ bool describesThisPlugIn (const juce::PluginDescription& d)
     return d.uniqueId == ids.first || d.deprecatedUid == ids.second;
 }
 
+void restoreKnownPlugins (juce::KnownPluginList& list, const juce::XmlElement& xml)
+{
+    list.clear();
+    list.clearBlacklistedFiles();
+
+    if (! xml.hasTagName ("KNOWNPLUGINS"))
+        return;
+
+    // What JUCE's isDuplicateOf compares, as one key.
+    const auto keyOf = [] (const juce::PluginDescription& d)
+    {
+        return (d.fileOrIdentifier + "\n" + juce::String (d.deprecatedUid) + "\n" + juce::String (d.uniqueId)).toStdString();
+    };
+
+    std::vector<juce::PluginDescription> types;
+    std::unordered_map<std::string, size_t> typeIndex;
+    std::vector<const juce::XmlElement*> blacklisted;
+    std::unordered_set<std::string> blacklistedIds;
+
+    for (auto* e : xml.getChildIterator())
+    {
+        if (e->hasTagName ("BLACKLISTED"))
+        {
+            if ((int) blacklisted.size() < blacklistedFilesLimit
+                && blacklistedIds.insert (e->getStringAttribute ("id").toStdString()).second)
+                blacklisted.push_back (e);
+            continue;
+        }
+
+        juce::PluginDescription d;
+
+        if (! d.loadFromXml (*e) || describesThisPlugIn (d))
+            continue;
+
+        auto key = keyOf (d);
+
+        if (auto found = typeIndex.find (key); found != typeIndex.end())
+            types[found->second] = d;
+        else if ((int) types.size() < knownPluginTypesLimit)
+        {
+            typeIndex.emplace (std::move (key), types.size());
+            types.push_back (d);
+        }
+    }
+
+    // The blacklist through JUCE's own reader (one append each), then the types, which are
+    // all distinct now, in the order JUCE's reader gives them.
+    juce::XmlElement blacklist ("KNOWNPLUGINS");
+    for (auto it = blacklisted.rbegin(); it != blacklisted.rend(); ++it)
+        blacklist.prependChildElement (new juce::XmlElement (**it));
+    list.recreateFromXml (blacklist);
+
+    for (const auto& d : types)
+        list.addType (d);
+}
+
+void blacklistCrashedPlugins (juce::KnownPluginList& list, const juce::StringArray& lines)
+{
+    const auto current = list.getBlacklistedFiles();
+    std::unordered_set<std::string> known;
+    for (const auto& b : current)
+        known.insert (b.toStdString());
+
+    for (const auto& line : lines)
+    {
+        if ((int) known.size() >= blacklistedFilesLimit)
+            return;
+
+        if (line.isNotEmpty() && known.insert (line.toStdString()).second)
+            list.addToBlacklist (line);
+    }
+}
+
 double clampBendRange (double x)
 {
     if (std::isnan (x))
@@ -92,13 +169,10 @@ DremHostProcessor::DremHostProcessor()
 
     // A damaged, hostile or unreadable list counts as none, and its file stays as it is
     // until the list changes.
+    // A list written before this plug-in was left out of scans may still name it; it is
+    // left out here.
     if (auto xml = readXmlFileBounded (dataFolder().getChildFile ("plugins.xml"), pluginListLimit))
-        knownPluginList.recreateFromXml (*xml);
-
-    // A list written before this plug-in was left out of scans may still name it.
-    for (const auto& d : knownPluginList.getTypes())
-        if (describesThisPlugIn (d))
-            knownPluginList.removeType (d);
+        restoreKnownPlugins (knownPluginList, *xml);
 
     knownPluginList.setCustomScanner (std::make_unique<ScannerSkippingThisPlugIn>());
 

@@ -34,6 +34,26 @@ double clampBendRange (double semitones);
 */
 bool describesThisPlugIn (const juce::PluginDescription& d);
 
+/** The most plug-in types and blacklisted files the known-plugin list takes from outside:
+    a large VST3 collection lists a few thousand types, and a scan blacklists only the files
+    it crashed in. More come only from a damaged or hostile "plugins.xml" or crash marker.
+    JUCE's list adds one entry in time linear in its size, so these bounds also bound the
+    time to build it.
+*/
+constexpr int knownPluginTypesLimit = 4096;
+constexpr int blacklistedFilesLimit = 1024;
+
+/** Fills list from a "plugins.xml" document in one pass: the first knownPluginTypesLimit
+    distinct types (a later duplicate replaces the earlier one, as JUCE does), never this
+    plug-in, and the first blacklistedFilesLimit distinct blacklisted files.
+*/
+void restoreKnownPlugins (juce::KnownPluginList& list, const juce::XmlElement& xml);
+
+/** Adds the non-empty lines of a scan's crash marker to the blacklist, each once, while it
+    holds fewer than blacklistedFilesLimit files.
+*/
+void blacklistCrashedPlugins (juce::KnownPluginList& list, const juce::StringArray& lines);
+
 class DremHostProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::ChangeListener,
