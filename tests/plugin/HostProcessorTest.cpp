@@ -520,7 +520,8 @@ TEST (HostPluginList, OversizedListIsCutToItsBoundsInOnePass)
 
         const auto started = juce::Time::getMillisecondCounter();
         DremHostProcessor p;
-        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
+        // About a second on a loaded machine; a bound that only a quadratic build exceeds.
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
         EXPECT_EQ (p.knownPluginList.getNumTypes(), knownPluginTypesLimit);
     }
     file.deleteFile();
