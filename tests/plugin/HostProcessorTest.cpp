@@ -520,8 +520,14 @@ TEST (HostPluginList, OversizedListIsCutToItsBoundsInOnePass)
 
         const auto started = juce::Time::getMillisecondCounter();
         DremHostProcessor p;
-        // About a second on a loaded machine; a bound that only a quadratic build exceeds.
-        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
+        // About a second on a loaded machine, ten under TSan: a bound that only a quadratic
+        // build exceeds.
+       #if defined (__SANITIZE_THREAD__)
+        const juce::uint32 bound = 100000;
+       #else
+        const juce::uint32 bound = 10000;
+       #endif
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, bound);
         EXPECT_EQ (p.knownPluginList.getNumTypes(), knownPluginTypesLimit);
     }
     file.deleteFile();
