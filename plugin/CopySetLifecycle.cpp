@@ -58,9 +58,9 @@ void DremHostProcessor::rebuild (const juce::MemoryBlock& state)
 
     // A refusal still on show would vanish under the loading text; a newer rebuild keeps
     // one that an older rebuild has not shown yet.
-    if (masterRefusal.has_value() && (status == masterRefusal->english || status == masterRefusal->turkish))
-        refusalToRepeat = masterRefusal;
-    masterRefusal.reset();
+    if (refusal.has_value() && (status == refusal->english || status == refusal->turkish))
+        refusalToRepeat = refusal;
+    refusal.reset();
 
     setStatus (utf8 ("Loading… ") + synthName(), utf8 ("Yükleniyor… ") + synthName());
 
@@ -92,6 +92,16 @@ void DremHostProcessor::onCopyCreated (std::unique_ptr<juce::AudioPluginInstance
     if (instance == nullptr)
     {
         ++generation; // the rest of this batch is discarded as it arrives
+
+        // The set that plays is what a save names: its synth, with copy 0's sound. Without
+        // one, the requested synth and sound stay chosen, so a later save loses nothing.
+        if (installedDescription.has_value())
+        {
+            synthDescription = installedDescription;
+            requestedGeneration = installedGeneration;
+            requestedState.reset();
+        }
+
         setClosingStatus ("Could not load: " + error, utf8 ("Yüklenemedi: ") + error);
         return;
     }
@@ -128,6 +138,7 @@ void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& s
     const int n = (int) instances.size();
     engine.installCopies (std::move (instances));
     installedGeneration = gen;
+    installedDescription = synthDescription;
 
     if (auto* s = engine.newestSet())
         setLatencySamples (s->maxLatency);
@@ -144,16 +155,16 @@ void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& s
 
 void DremHostProcessor::setClosingStatus (const juce::String& english, const juce::String& turkishText)
 {
-    const auto refusal = std::exchange (refusalToRepeat, std::nullopt);
+    const auto repeated = std::exchange (refusalToRepeat, std::nullopt);
 
-    if (! refusal.has_value())
+    if (! repeated.has_value())
     {
         setStatus (english, turkishText);
         return;
     }
 
     const auto separator = utf8 ("  ·  ");
-    setStatus (english + separator + refusal->english, turkishText + separator + refusal->turkish);
+    setStatus (english + separator + repeated->english, turkishText + separator + repeated->turkish);
 }
 
 juce::MemoryBlock DremHostProcessor::masterCopyState()

@@ -2,7 +2,7 @@
 // list and the .scl dialog. Painting and layout: EditorPaint.cpp, KeyDisplay.cpp.
 #include "DremHostEditor.h"
 #include "DremHostProcessor.h"
-#include "platform/RegularFile.h"
+#include "OutsideText.h"
 
 #include <cmath>
 
@@ -73,13 +73,18 @@ DremHostEditor::DremHostEditor (DremHostProcessor& p)
 
     installHandlers();
 
-    // JUCE reads the scan's crash marker whole with a plain stream, here and during scans, and
-    // deletes it here after reading: one that is no small regular file (a FIFO would block
-    // the host's window) is none of ours and goes at once.
+    // The blacklist from a scan that crashed, read here as JUCE's list component would, but
+    // bounded and in one pass; the marker then goes, as JUCE deletes it after reading. One
+    // that is no small regular file (a FIFO would block the host's window) is none of ours
+    // and goes unread.
     const auto crashMarker = processor.dataFolder().getChildFile ("scan-crash.txt");
-    if (crashMarker.exists() && (! platform::isRegularFile (crashMarker.getFullPathName().toStdString())
-                                 || crashMarker.getSize() > crashMarkerLimit))
+    if (crashMarker.exists())
+    {
+        juce::String text;
+        if (readOutsideText (crashMarker, (std::size_t) crashMarkerLimit, text) == TextRead::ok)
+            blacklistCrashedPlugins (processor.knownPluginList, juce::StringArray::fromLines (text));
         crashMarker.deleteFile();
+    }
 
     // JUCE 7.0.5 reads a VST3's buses with message-thread checks, so the scan runs on the
     // message thread between progress updates instead of on a scanning thread.

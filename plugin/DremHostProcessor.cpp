@@ -9,6 +9,10 @@
 #include "SynthWindow.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -77,6 +81,79 @@ bool describesThisPlugIn (const juce::PluginDescription& d)
     return d.uniqueId == ids.first || d.deprecatedUid == ids.second;
 }
 
+void restoreKnownPlugins (juce::KnownPluginList& list, const juce::XmlElement& xml)
+{
+    list.clear();
+    list.clearBlacklistedFiles();
+
+    if (! xml.hasTagName ("KNOWNPLUGINS"))
+        return;
+
+    // What JUCE's isDuplicateOf compares, as one key.
+    const auto keyOf = [] (const juce::PluginDescription& d)
+    {
+        return (d.fileOrIdentifier + "\n" + juce::String (d.deprecatedUid) + "\n" + juce::String (d.uniqueId)).toStdString();
+    };
+
+    std::vector<juce::PluginDescription> types;
+    std::unordered_map<std::string, size_t> typeIndex;
+    std::vector<const juce::XmlElement*> blacklisted;
+    std::unordered_set<std::string> blacklistedIds;
+
+    for (auto* e : xml.getChildIterator())
+    {
+        if (e->hasTagName ("BLACKLISTED"))
+        {
+            if ((int) blacklisted.size() < blacklistedFilesLimit
+                && blacklistedIds.insert (e->getStringAttribute ("id").toStdString()).second)
+                blacklisted.push_back (e);
+            continue;
+        }
+
+        juce::PluginDescription d;
+
+        if (! d.loadFromXml (*e) || describesThisPlugIn (d))
+            continue;
+
+        auto key = keyOf (d);
+
+        if (auto found = typeIndex.find (key); found != typeIndex.end())
+            types[found->second] = d;
+        else if ((int) types.size() < knownPluginTypesLimit)
+        {
+            typeIndex.emplace (std::move (key), types.size());
+            types.push_back (d);
+        }
+    }
+
+    // The blacklist through JUCE's own reader (one append each), then the types, which are
+    // all distinct now, in the order JUCE's reader gives them.
+    juce::XmlElement blacklist ("KNOWNPLUGINS");
+    for (auto it = blacklisted.rbegin(); it != blacklisted.rend(); ++it)
+        blacklist.prependChildElement (new juce::XmlElement (**it));
+    list.recreateFromXml (blacklist);
+
+    for (const auto& d : types)
+        list.addType (d);
+}
+
+void blacklistCrashedPlugins (juce::KnownPluginList& list, const juce::StringArray& lines)
+{
+    const auto current = list.getBlacklistedFiles();
+    std::unordered_set<std::string> known;
+    for (const auto& b : current)
+        known.insert (b.toStdString());
+
+    for (const auto& line : lines)
+    {
+        if ((int) known.size() >= blacklistedFilesLimit)
+            return;
+
+        if (line.isNotEmpty() && known.insert (line.toStdString()).second)
+            list.addToBlacklist (line);
+    }
+}
+
 double clampBendRange (double x)
 {
     if (std::isnan (x))
@@ -92,13 +169,10 @@ DremHostProcessor::DremHostProcessor()
 
     // A damaged, hostile or unreadable list counts as none, and its file stays as it is
     // until the list changes.
+    // A list written before this plug-in was left out of scans may still name it; it is
+    // left out here.
     if (auto xml = readXmlFileBounded (dataFolder().getChildFile ("plugins.xml"), pluginListLimit))
-        knownPluginList.recreateFromXml (*xml);
-
-    // A list written before this plug-in was left out of scans may still name it.
-    for (const auto& d : knownPluginList.getTypes())
-        if (describesThisPlugIn (d))
-            knownPluginList.removeType (d);
+        restoreKnownPlugins (knownPluginList, *xml);
 
     knownPluginList.setCustomScanner (std::make_unique<ScannerSkippingThisPlugIn>());
 
@@ -221,10 +295,20 @@ void DremHostProcessor::setStatus (const juce::String& english, const juce::Stri
     sendChangeMessage();
 }
 
-void DremHostProcessor::refuseMaster (const StatusText& reason)
+void DremHostProcessor::refuse (const StatusText& reason)
 {
-    setStatus (reason.english, reason.turkish);
-    masterRefusal = reason;
+    // A restore may refuse more than once, and must not hide the first.
+    if (restoring && refusal.has_value() && (status == refusal->english || status == refusal->turkish))
+    {
+        const auto separator = utf8 ("  ·  ");
+        refusal = StatusText { refusal->english + separator + reason.english, refusal->turkish + separator + reason.turkish };
+    }
+    else
+    {
+        refusal = reason;
+    }
+
+    setStatus (refusal->english, refusal->turkish);
 }
 
 //==============================================================================
@@ -232,13 +316,13 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
 {
     if (describesThisPlugIn (d))
     {
-        setStatus (getName() + " cannot host itself", getName() + utf8 (" kendi içinde çalıştırılamaz"));
+        refuse ({ getName() + " cannot host itself", getName() + utf8 (" kendi içinde çalıştırılamaz") });
         return true;
     }
 
     if (! d.isInstrument)
     {
-        setStatus (d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil"));
+        refuse ({ d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil") });
         return true;
     }
 
@@ -248,7 +332,10 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
 void DremHostProcessor::loadSynth (const juce::PluginDescription& d)
 {
     if (refusesSynth (d))
+    {
+        refusal.reset(); // no rebuild follows: the refusal is the last word
         return;
+    }
 
     synthDescription = d;
     rebuild ({});
@@ -293,6 +380,7 @@ bool DremHostProcessor::loadScl (const juce::File& f)
     if (read.status != SclFileRead::Status::ok)
     {
         refuseScl (f.getFileName());
+        refusal.reset();
         return false;
     }
 
@@ -305,13 +393,13 @@ bool DremHostProcessor::loadScl (const juce::File& f)
 
 void DremHostProcessor::refuseScl (const juce::String& shownName)
 {
-    setStatus ("Could not read .scl: " + shownName, utf8 (".scl okunamadı: ") + shownName);
+    refuse ({ "Could not read .scl: " + shownName, utf8 (".scl okunamadı: ") + shownName });
 }
 
 void DremHostProcessor::setMtsMaster (bool on)
 {
     if (! switchMtsMaster (on))
-        masterRefusal.reset(); // no rebuild follows: the refusal is the last word
+        refusal.reset(); // no rebuild follows: the refusal is the last word
     else if (synthDescription.has_value())
         rebuild (masterCopyState());
 
@@ -328,13 +416,13 @@ bool DremHostProcessor::switchMtsMaster (bool on)
         // A library file that exists but does not load counts as not installed.
         if (! isMtsEspInstalled() || ! mts->isLoaded())
         {
-            refuseMaster ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });
+            refuse ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });
             return false;
         }
 
         if (! mts->canRegisterMaster())
         {
-            refuseMaster ({ "Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor") });
+            refuse ({ "Another MTS-ESP master is running", utf8 ("Başka bir MTS-ESP master çalışıyor") });
             return false;
         }
 

@@ -34,6 +34,26 @@ double clampBendRange (double semitones);
 */
 bool describesThisPlugIn (const juce::PluginDescription& d);
 
+/** The most plug-in types and blacklisted files the known-plugin list takes from outside:
+    a large VST3 collection lists a few thousand types, and a scan blacklists only the files
+    it crashed in. More come only from a damaged or hostile "plugins.xml" or crash marker.
+    JUCE's list adds one entry in time linear in its size, so these bounds also bound the
+    time to build it.
+*/
+constexpr int knownPluginTypesLimit = 4096;
+constexpr int blacklistedFilesLimit = 1024;
+
+/** Fills list from a "plugins.xml" document in one pass: the first knownPluginTypesLimit
+    distinct types (a later duplicate replaces the earlier one, as JUCE does), never this
+    plug-in, and the first blacklistedFilesLimit distinct blacklisted files.
+*/
+void restoreKnownPlugins (juce::KnownPluginList& list, const juce::XmlElement& xml);
+
+/** Adds the non-empty lines of a scan's crash marker to the blacklist, each once, while it
+    holds fewer than blacklistedFilesLimit files.
+*/
+void blacklistCrashedPlugins (juce::KnownPluginList& list, const juce::StringArray& lines);
+
 class DremHostProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::ChangeListener,
@@ -155,7 +175,8 @@ private:
     void setStatus (const juce::String& english, const juce::String& turkishText);
     /** A rebuild's closing status, followed by the refusal it carries, if any. */
     void setClosingStatus (const juce::String& english, const juce::String& turkishText);
-    void refuseMaster (const StatusText& reason);
+    /** Shows why something was refused; in a restore, after the refusals before it. */
+    void refuse (const StatusText& reason);
     /** The status of a scale that does not read, shown under shownName. */
     void refuseScl (const juce::String& shownName);
     /** Reports why d cannot be the synth (an effect, or this plug-in), else false. */
@@ -168,17 +189,20 @@ private:
     juce::MemoryBlock chosenSynthSound();
 
     // The newest rebuild's generation and state, and the generation of the installed set:
-    // while they differ (loading, or failed) a saved state carries the requested sound, so a
-    // description is never saved with another synth's sound.
+    // while they differ (loading) a saved state carries the requested sound, so a
+    // description is never saved with another synth's sound. A rebuild that fails while a
+    // set plays gives the choice back to that set's synth and sound.
     int requestedGeneration = 0;
     int installedGeneration = 0;
     juce::MemoryBlock requestedState;
+    std::optional<juce::PluginDescription> installedDescription;
 
-    // Why master mode was refused, while that is the status. A rebuild started then (a
-    // restored master-mode state) carries it to its closing status, so the user still sees
-    // why master mode is off once the copies are in.
-    std::optional<StatusText> masterRefusal;
+    // What the operation in progress refused (a restore joins all it refused), while that is
+    // the status. A rebuild started then carries it to its closing status, so the user still
+    // sees why once the copies are in.
+    std::optional<StatusText> refusal;
     std::optional<StatusText> refusalToRepeat;
+    bool restoring = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DremHostProcessor)
 };

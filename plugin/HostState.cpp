@@ -128,6 +128,8 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
 void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<juce::PluginDescription> synth,
                                     const juce::MemoryBlock& synthState)
 {
+    refusal.reset();
+    restoring = true;
     turkish = tree.getProperty ("lang").toString() == "tr";
     tonic = juce::jlimit (0, 11, (int) tree.getProperty ("tonic", 0));
 
@@ -169,5 +171,7 @@ void DremHostProcessor::applyState (const juce::ValueTree& tree, std::optional<j
         rebuild (chosenSynthSound()); // as setVoices and setMtsMaster do
     }
 
+    restoring = false;
+    refusal.reset(); // a rebuild above has taken it to its closing status
     sendChangeMessage();
 }

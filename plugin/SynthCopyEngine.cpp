@@ -161,10 +161,13 @@ void SynthCopyEngine::prepareSet (CopySet& s)
 //==============================================================================
 void SynthCopyEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const bool perVoice = perVoiceMode.load();
+
     if (auto* p = pendingSet.exchange (nullptr))
     {
         currentSet = p;
         inUseSet.store (p);
+        p->routedPerVoice = perVoice; // nothing sounds in it yet
     }
 
     buffer.clear();
@@ -177,44 +180,118 @@ void SynthCopyEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         return;
     }
 
-    for (auto& b : s->midiBuffers)
-        b.clear();
+    // The copies were prepared for the scratch's length; a host that sends more (the VST3
+    // rule forbids it, some hosts do it) gets its block in pieces of at most that length.
+    const int total = buffer.getNumSamples();
+    const int piece = s->scratch.getNumSamples();
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+    int start = 0;
+    bool last = false;
 
-    const bool perVoice = perVoiceMode.load();
-
-    for (const auto meta : midi)
+    do
     {
-        if (! perVoice)
-            s->midiBuffers[0].addEvent (meta.data, meta.numBytes, meta.samplePosition);
-        else if (meta.numBytes <= 3)
-            routeShortMessage (*s, meta.getMessage(), meta.samplePosition);
-        else
-            for (auto& b : s->midiBuffers)
-                b.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        const int length = piece > 0 ? std::min (piece, total - start) : 0;
+        last = piece <= 0 || start + length >= total;
+
+        for (auto& b : s->midiBuffers)
+            b.clear();
+
+        if (start == 0 && s->routedPerVoice != perVoice)
+        {
+            endSoundingNotes (*s);
+            s->routedPerVoice = perVoice;
+        }
+
+        // Events at or past the block's end go with its last piece, as they would unsplit.
+        for (; event != end && (last || (*event).samplePosition < start + length); ++event)
+        {
+            const auto meta = *event;
+            routeEvent (*s, meta, meta.samplePosition - start, perVoice);
+        }
+
+        renderCopies (*s, buffer, start, length);
+        start += length;
     }
+    while (! last);
 
     midi.clear();
+}
 
-    const int m = std::min (s->scratch.getNumSamples(), buffer.getNumSamples());
-    auto* const* scratchChannels = s->scratch.getArrayOfWritePointers();
+void SynthCopyEngine::routeEvent (CopySet& s, const juce::MidiMessageMetadata& meta, int pos, bool perVoice)
+{
+    if (! perVoice)
+        s.midiBuffers[0].addEvent (meta.data, meta.numBytes, pos);
+    else if (meta.numBytes <= 3)
+        routeShortMessage (s, meta.getMessage(), pos);
+    else
+        for (auto& b : s.midiBuffers)
+            b.addEvent (meta.data, meta.numBytes, pos);
+}
+
+void SynthCopyEngine::renderCopies (CopySet& s, juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    auto* const* scratchChannels = s.scratch.getArrayOfWritePointers();
     const int hostChannels = buffer.getNumChannels();
 
-    for (int i = 0; i < s->numCopies; ++i)
+    for (int i = 0; i < s.numCopies; ++i)
     {
-        auto& copy = *s->copies[(size_t) i];
+        auto& copy = *s.copies[(size_t) i];
         const int o = copy.getTotalNumOutputChannels();
         // The scratch holds the widest copy's channels once prepared; never refer past it.
-        const int c = std::min (std::max (copy.getTotalNumInputChannels(), o), s->scratch.getNumChannels());
+        const int c = std::min (std::max (copy.getTotalNumInputChannels(), o), s.scratch.getNumChannels());
 
-        juce::AudioBuffer<float> view (scratchChannels, c, std::max (0, m));
+        juce::AudioBuffer<float> view (scratchChannels, c, std::max (0, length));
         view.clear();
-        copy.processBlock (view, s->midiBuffers[(size_t) i]);
+        copy.processBlock (view, s.midiBuffers[(size_t) i]);
 
         const int heard = std::min (std::min (2, o), c);
 
         if (hostChannels > 0 && heard > 0)
             for (int j = 0; j < hostChannels; ++j)
-                buffer.addFrom (j, 0, view, std::min (j, heard - 1), 0, m);
+                buffer.addFrom (j, start, view, std::min (j, heard - 1), 0, length);
+    }
+}
+
+void SynthCopyEngine::endSoundingNotes (CopySet& s)
+{
+    if (s.routedPerVoice)
+    {
+        // Pass-through from now on reaches copy 0 alone: every voice ends here, each copy's
+        // pedal goes up and its wheel loses the voice's bend.
+        for (int i = 0; i < s.numCopies; ++i)
+        {
+            auto& slot = s.slots[(size_t) i];
+            auto& out = s.midiBuffers[(size_t) i];
+
+            if (slot.held)
+                out.addEvent (juce::MidiMessage::noteOff (1, slot.key, (juce::uint8) 0), 0);
+
+            if (s.sustainPedal)
+                out.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
+
+            slot.bendOffset = 0;
+            out.addEvent (juce::MidiMessage::pitchWheel (1, clampWheel (s.wheel)), 0);
+
+            if (slot.held || slot.sustained)
+            {
+                slot.held = false;
+                slot.sustained = false;
+                slot.age = ++s.ageCounter;
+            }
+        }
+
+        s.sustainPedal = false;
+        return;
+    }
+
+    // Copy 0 got the notes unchanged, on any channel, and no voice knows them.
+    auto& out = s.midiBuffers[0];
+
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 64, 0), 0);
+        out.addEvent (juce::MidiMessage::allNotesOff (ch), 0);
     }
 }
 

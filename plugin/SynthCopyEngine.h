@@ -54,6 +54,7 @@ struct CopySet
     int wheel = 8192;
     bool sustainPedal = false;
     int maxLatency = 0;
+    bool routedPerVoice = true; // how the notes now sounding were routed; audio thread
 
     JUCE_DECLARE_NON_COPYABLE (CopySet)
 };
@@ -108,7 +109,11 @@ public:
     // Audio thread.
 
     /** Routes the block's MIDI to the copies, renders them and sums them into buffer
-        (cleared first). The incoming MIDI is consumed: the plug-in outputs none.
+        (cleared first). The incoming MIDI is consumed: the plug-in outputs none. A block
+        longer than the prepared size is rendered in pieces of at most that size, so no copy
+        gets more than it was prepared for. When the routing mode has changed since the
+        set's notes began, they are ended first: no copy keeps a note its note-off cannot
+        reach.
     */
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
@@ -124,6 +129,9 @@ private:
     void prepareSet (CopySet&);
     void keepOnlyNewestAndPublish();
 
+    void routeEvent (CopySet&, const juce::MidiMessageMetadata&, int pos, bool perVoice);
+    void renderCopies (CopySet&, juce::AudioBuffer<float>& buffer, int start, int length);
+    static void endSoundingNotes (CopySet&);
     void routeShortMessage (CopySet&, const juce::MidiMessage&, int pos);
     void releaseVoice (CopySet&, int note, int pos, bool force);
     static int findVoiceForNote (const CopySet&, int note);

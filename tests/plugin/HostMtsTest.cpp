@@ -277,6 +277,77 @@ TEST (HostMtsMaster, RefusalIsRepeatedOnlyByTheRebuildThatReplacedIt)
 }
 
 
+TEST (HostMtsMaster, RestoreThatChangesTheModeLeavesNoNoteSoundingAfterItsNoteOff)
+{
+    const auto silentEverywhere = [] (DremHostProcessor& p)
+    {
+        for (int c = 0; c < numCopies (p); ++c)
+            for (int key = 0; key < 128; ++key)
+                if (copyOf (p, c).voiceFrequency (key) > 0.0)
+                    return false;
+        return true;
+    };
+    const auto play = [] (DremHostProcessor& p, std::initializer_list<juce::MidiMessage> events)
+    {
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        for (auto& e : events)
+            midi.addEvent (e, 0);
+        p.processBlock (audio, midi);
+        return audio.getMagnitude (0, 0, 256);
+    };
+
+    // Master mode on with a synth that cannot load (the four copies stay), and master mode
+    // off over one copy (no rebuild at all): either way the held notes were routed the other way.
+    for (bool toMaster : { true, false })
+    {
+        SCOPED_TRACE (toMaster ? "to master mode" : "out of master mode");
+        MtsStandIn standIn;
+        auto p = makeProcessor();
+        p->prepareToPlay (48000.0, 256);
+        p->setVoices (toMaster ? 4 : 1);
+        ASSERT_TRUE (loadAndWait (*p));
+        if (! toMaster)
+        {
+            p->setMtsMaster (true);
+            ASSERT_TRUE (pumpUntil ([&] { return p->status.endsWith ("MTS-ESP"); }));
+        }
+        const int copies = numCopies (*p);
+        play (*p, { juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 64, (juce::uint8) 100),
+                    juce::MidiMessage::noteOn (3, 67, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 71, (juce::uint8) 100) });
+        ASSERT_FALSE (silentEverywhere (*p));
+
+        juce::ValueTree t ("DremHost");
+        t.setProperty ("mts", toMaster, nullptr);
+        t.setProperty ("voices", 1, nullptr);
+        t.setProperty ("synth", TestPluginFormat::describe (toMaster ? TestInstrumentKind::failing : TestInstrumentKind::stereo).createXml()->toString(), nullptr);
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary (*t.createXml(), b);
+        if (toMaster)
+        {
+            p->setStateInformation (b.getData(), (int) b.getSize());
+            ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
+        }
+        else
+        {
+            // The same synth, the same single copy: only the mode changes under the notes.
+            p->switchMtsMaster (false);
+        }
+        EXPECT_EQ (p->mtsMaster, toMaster);
+        EXPECT_EQ (numCopies (*p), copies) << "the old copies still play";
+
+        play (*p, { juce::MidiMessage::noteOff (3, 60), juce::MidiMessage::noteOff (3, 64),
+                    juce::MidiMessage::noteOff (3, 67), juce::MidiMessage::noteOff (3, 71) });
+        EXPECT_TRUE (silentEverywhere (*p));
+        EXPECT_EQ (play (*p, {}), 0.0f);
+
+        // And the new routing plays.
+        play (*p, { juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
+        EXPECT_GT (play (*p, {}), 0.01f);
+        p->releaseResources();
+    }
+}
+
 TEST (HostMtsMaster, ScalesOfHugeDegreesNeverPublishNonFiniteOrZeroFrequencies)
 {
     MtsStandIn standIn;

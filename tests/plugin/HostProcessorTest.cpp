@@ -471,6 +471,68 @@ TEST (HostPluginList, DamagedListStartsEmptyAndStaysOnDiskUntilTheListChanges)
     file.deleteFile();
 }
 
+TEST (HostPluginList, OversizedListIsCutToItsBoundsInOnePass)
+{
+    const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+    const auto self = describeThisPlugIn().createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    {
+        // Past both bounds, with this plug-in, duplicates (the later one's details win) and
+        // a blacklist that repeats itself.
+        juce::String text ("<KNOWNPLUGINS>");
+        text << self << "<PLUGIN name=\"first\" file=\"/p/0\" uid=\"1\"/>";
+        for (int i = 0; i < knownPluginTypesLimit + 500; ++i)
+            text << "<PLUGIN name=\"s" << i << "\" file=\"/p/" << i << "\" uid=\"1\"/>";
+        for (int i = 0; i < 2 * blacklistedFilesLimit + 500; ++i)
+            text << "<BLACKLISTED id=\"/crashed/" << (i % 2 == 0 ? i : i - 1) << "\"/>";
+        text << "</KNOWNPLUGINS>";
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        DremHostProcessor p;
+        const auto types = p.knownPluginList.getTypes();
+        ASSERT_EQ (types.size(), knownPluginTypesLimit);
+        juce::StringArray names;
+        for (const auto& d : types)
+        {
+            EXPECT_FALSE (describesThisPlugIn (d));
+            names.add (d.name);
+        }
+        EXPECT_TRUE (names.contains ("s0")) << "a later duplicate replaces the earlier one";
+        EXPECT_FALSE (names.contains ("first"));
+        EXPECT_TRUE (names.contains ("s" + juce::String (knownPluginTypesLimit - 1)));
+        EXPECT_FALSE (names.contains ("s" + juce::String (knownPluginTypesLimit)));
+
+        const auto blacklist = p.knownPluginList.getBlacklistedFiles();
+        EXPECT_EQ (blacklist.size(), blacklistedFilesLimit);
+        EXPECT_TRUE (blacklist.contains ("/crashed/0"));
+        EXPECT_FALSE (blacklist.contains ("/crashed/1"));
+    }
+    {
+        // The largest list that reads: 648,000 tiny entries within the size limit. JUCE's own
+        // reader takes minutes over it; a host's scan constructs the plug-in, too.
+        juce::MemoryOutputStream out;
+        out << "<KNOWNPLUGINS>";
+        for (int i = 0; i < 648000; ++i)
+            out << "<PLUGIN file=\"" << i << "\"/>";
+        out << "</KNOWNPLUGINS>";
+        ASSERT_LE (out.getDataSize(), DremHostProcessor::pluginListLimit);
+        ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+
+        const auto started = juce::Time::getMillisecondCounter();
+        DremHostProcessor p;
+        // About a second on a loaded machine, ten under TSan: a bound that only a quadratic
+        // build exceeds.
+       #if defined (__SANITIZE_THREAD__)
+        const juce::uint32 bound = 100000;
+       #else
+        const juce::uint32 bound = 10000;
+       #endif
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, bound);
+        EXPECT_EQ (p.knownPluginList.getNumTypes(), knownPluginTypesLimit);
+    }
+    file.deleteFile();
+}
+
 TEST (HostPluginList, FifoListStartsEmptyAtOnce)
 {
     const auto file = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");

@@ -435,18 +435,83 @@ TEST (HostState, SavedWhileANewSynthLoadsNeverPairsItWithTheOldSound)
     EXPECT_EQ (loaded->getStringAttribute ("synthState"), soundOf (TestInstrument().level, 2.0));
 }
 
-TEST (HostState, RestoredSynthThatFailsKeepsItsDescriptionAndSound)
+TEST (HostState, SynthThatFailsToLoadIsNeverSavedOverTheOneThatPlays)
 {
-    auto p = makeProcessor();
-    ASSERT_TRUE (loadAndWait (*p));
     const auto sound = soundOf (0.6f, 5.0);
+    const auto failing = frame (stateWith ({ { "voices", 3 }, { "synth", descriptionXml (TestInstrumentKind::failing) }, { "synthState", sound } }));
 
-    restore (*p, frame (stateWith ({ { "synth", descriptionXml (TestInstrumentKind::failing) }, { "synthState", sound } })));
+    // Restored or chosen over a playing synth: the old copies keep playing, so the save
+    // names them with copy 0's sound, and a reload plays what played.
+    for (bool restored : { true, false })
+    {
+        SCOPED_TRACE (restored ? "restored" : "chosen");
+        auto p = makeProcessor();
+        p->setVoices (2);
+        ASSERT_TRUE (loadAndWait (*p));
+        copyOf (*p, 0).level = 0.3f;
+        auto* playing = p->engine.newestSet();
+
+        if (restored)
+            restore (*p, failing);
+        else
+            p->loadSynth (TestPluginFormat::describe (TestInstrumentKind::failing));
+        ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
+        EXPECT_EQ (p->engine.newestSet(), playing);
+        ASSERT_TRUE (p->synthDescription.has_value());
+        EXPECT_EQ (p->synthDescription->name, TestPluginFormat::describe (TestInstrumentKind::stereo).name);
+
+        auto xml = savedXml (*p);
+        EXPECT_EQ (xml->getStringAttribute ("synth"), descriptionXml (TestInstrumentKind::stereo));
+        EXPECT_EQ (xml->getStringAttribute ("synthState"), soundOf (0.3f, 2.0));
+
+        auto q = makeProcessor();
+        restore (*q, saveState (*p));
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*q) == q->voices; }));
+        EXPECT_EQ (copyOf (*q, 0).kind, TestInstrumentKind::stereo);
+        EXPECT_EQ (copyOf (*q, 0).level, 0.3f);
+    }
+
+    // With nothing playing, nothing is lost: the synth and its sound stay saved for a reload
+    // where the synth is there again.
+    auto p = makeProcessor();
+    restore (*p, failing);
     ASSERT_TRUE (pumpUntil ([&] { return p->status.startsWith ("Could not load: "); }));
-
     auto xml = savedXml (*p);
     EXPECT_EQ (xml->getStringAttribute ("synth"), descriptionXml (TestInstrumentKind::failing));
     EXPECT_EQ (xml->getStringAttribute ("synthState"), sound);
+}
+
+TEST (HostState, RefusalInARestoreStaysInTheStatusOfTheRebuildItStarts)
+{
+    const auto name = TestPluginFormat::describe (TestInstrumentKind::stereo).name;
+    const auto dot = utf8 ("  ·  ");
+    const auto self = describeThisPlugIn().createXml()->toString();
+    const auto selfRefused = juce::String ("Brisqualen Host cannot host itself");
+    const struct { const char* name; juce::XmlElement state; juce::String closing; } cases[] = {
+        { "self-naming synth", stateWith ({ { "voices", 3 }, { "synth", self } }), name + dot + "3 copies" + dot + selfRefused },
+        { "bad scl", stateWith ({ { "voices", 3 }, { "scl", "x" }, { "sclName", "bad" } }),
+          name + dot + "3 copies" + dot + "Could not read .scl: bad" },
+        { "both", stateWith ({ { "voices", 3 }, { "scl", "x" }, { "sclName", "bad" }, { "synth", self } }),
+          name + dot + "3 copies" + dot + "Could not read .scl: bad" + dot + selfRefused },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makeProcessor();
+        p->setVoices (2);
+        ASSERT_TRUE (loadAndWait (*p));
+
+        restore (*p, frame (c.state));
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 3; }));
+        pumpFor (20);
+        EXPECT_EQ (p->status, c.closing);
+
+        // Shown once: the next rebuild closes with its own text alone.
+        p->setVoices (4);
+        ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 4; }));
+        EXPECT_EQ (p->status, name + dot + "4 copies");
+    }
 }
 
 TEST (HostState, RestoreFromAnotherThreadTakesEffectOnTheMessageThread)

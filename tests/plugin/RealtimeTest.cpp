@@ -147,6 +147,34 @@ TEST (Realtime, EngineProcessAllocatesNothingAndLocksNothing)
     }
 }
 
+TEST (Realtime, LongBlocksAndModeChangesAllocateNothingAndLockNothing)
+{
+    enginetest::Rig rig (8);
+    const int longBlock = 5 * enginetest::Rig::block / 2;
+
+    std::vector<juce::MidiBuffer> blocks;
+    for (int r = 0; r < 40; ++r)
+        blocks.push_back (busyBlock (r));
+
+    for (int r = 0; r < 4; ++r)
+        rig.render (blocks[(size_t) r], longBlock);
+
+    const auto c = countDuring ([&]
+    {
+        for (size_t r = 4; r < blocks.size(); ++r)
+        {
+            // Every fifth block switches between per-voice and pass-through routing.
+            if (r % 5 == 0)
+                rig.engine.perVoiceMode.store (! rig.engine.perVoiceMode.load());
+            rig.render (blocks[r], longBlock);
+        }
+    });
+
+    EXPECT_EQ (c.allocations, 0);
+    EXPECT_EQ (c.locks, 0);
+    EXPECT_EQ (rig.copy (0).longestBlock(), enginetest::Rig::block);
+}
+
 TEST (Realtime, NewSetIsTakenOverWithoutAllocationOrLock)
 {
     enginetest::Rig rig (4);

@@ -338,14 +338,100 @@ TEST (SynthCopyEngineAudio, MonoCopyIsHeardOnBothChannels)
     EXPECT_EQ (channel (rig.output, 0, Rig::block), channel (rig.output, 1, Rig::block));
 }
 
-TEST (SynthCopyEngineAudio, LongerHostBlockCarriesSoundOnlyInThePreparedLength)
+TEST (SynthCopyEngineAudio, LongerHostBlockIsRenderedInPiecesOfThePreparedSize)
 {
-    Rig rig (1);
+    // 2.5 prepared blocks at once, a note-off in the second piece, against the same
+    // performance in prepared-size blocks.
+    const int total = 2 * Rig::block + Rig::block / 2;
+    const int offAt = Rig::block + 188;
+    Rig longRig (2), shortRig (2);
+
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
-    rig.render (midi, 2 * Rig::block);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 76, (juce::uint8) 127), 40);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 69, (juce::uint8) 0), offAt);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), total + 5); // past the end: last piece
+    juce::AudioBuffer<float> longOut (2, total);
+    longRig.engine.process (longOut, midi);
 
-    EXPECT_GT (rig.output.getMagnitude (0, 0, Rig::block), 0.1f);
-    EXPECT_EQ (rig.output.getMagnitude (0, Rig::block, Rig::block), 0.0f);
+    juce::AudioBuffer<float> shortOut (2, total);
+    for (int start = 0; start < total; start += Rig::block)
+    {
+        const int n = std::min (Rig::block, total - start);
+        juce::MidiBuffer part;
+        if (start == 0)
+        {
+            part.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+            part.addEvent (juce::MidiMessage::noteOn (1, 76, (juce::uint8) 127), 40);
+        }
+        if (start == Rig::block)
+            part.addEvent (juce::MidiMessage::noteOff (1, 69, (juce::uint8) 0), offAt - start);
+        if (start + n >= total)
+            part.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), total + 5 - start);
+        juce::AudioBuffer<float> out (2, n);
+        shortRig.engine.process (out, part);
+        for (int ch = 0; ch < 2; ++ch)
+            shortOut.copyFrom (ch, start, out, ch, 0, n);
+    }
+
+    EXPECT_GT (longOut.getMagnitude (0, 2 * Rig::block, Rig::block / 2), 0.1f) << "the last piece sounds too";
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ (longOut.getSample (ch, i), shortOut.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (longRig.copy (c).longestBlock(), Rig::block) << "no copy gets more than it was prepared for";
+        EXPECT_EQ (longRig.copy (c).blocksProcessed(), 3);
+        EXPECT_EQ (longRig.received (c), shortRig.received (c));
+    }
+    EXPECT_EQ (longRig.copy (0).events()[2].block, 1);
+    EXPECT_EQ (longRig.copy (0).events()[2].position, 188);
+}
+
+TEST (SynthCopyEngineModes, ChangeOfModeEndsEveryNoteTheNewRoutingCannotReach)
+{
+    const auto sounding = [] (const Rig& rig, int copies)
+    {
+        int n = 0;
+        for (int c = 0; c < copies; ++c)
+            for (int key = 0; key < 128; ++key)
+                n += rig.copy (c).voiceFrequency (key) > 0.0 ? 1 : 0;
+        return n;
+    };
+
+    {
+        // Four voices held, one of them under the pedal; then master mode: the note-offs
+        // reach copy 0 alone, so every copy must be silent by then.
+        Rig rig (4);
+        rig.setCents (62, 30.0);
+        rig.play ({ "cc 64 127", "on 60 100", "on 62 100", "on 64 100", "on 65 100", "off 65", "pw 9000" });
+        ASSERT_EQ (sounding (rig, 4), 3) << "the test synth has no pedal: 65 is off in its copy, held in its slot";
+
+        rig.engine.perVoiceMode.store (false);
+        rig.play ({ "off 60", "off 62", "off 64", "cc 64 0" });
+        EXPECT_EQ (sounding (rig, 4), 0);
+        for (int c = 1; c < 4; ++c)
+            EXPECT_THAT (rig.received (c), ::testing::Contains ("ch1 cc 64 0")) << "copy " << c << "'s pedal goes up";
+        EXPECT_EQ (rig.copy (0).events().back().message().isController(), true);
+
+        // Passed through now: a new note reaches copy 0 unbent, but at the wheel's position.
+        rig.play ({ "ch3 on 67 90" });
+        EXPECT_EQ (rig.received (0).back(), "ch3 on 67 90");
+    }
+    {
+        // Notes passed through on any channel, then per-voice again: no voice knows them.
+        Rig rig (3);
+        rig.engine.perVoiceMode.store (false);
+        rig.play ({ "ch3 on 60 100", "ch1 on 64 100" });
+        ASSERT_EQ (sounding (rig, 3), 2);
+
+        rig.engine.perVoiceMode.store (true);
+        rig.play ({ "ch3 off 60", "off 64" });
+        EXPECT_EQ (sounding (rig, 3), 0);
+
+        rig.play ({ "on 67 100" });
+        EXPECT_EQ (sounding (rig, 3), 1) << "per-voice routing plays again";
+    }
 }
 }

@@ -11,6 +11,9 @@
 
 #include "Makams.h"
 #include "TestInstrument.h"
+#if ! JUCE_WINDOWS
+ #include "MtsStandIn.h"
+#endif
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +23,7 @@
 
 #include "platform/DynamicLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -208,19 +212,32 @@ constexpr int block = 512;
 
 void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-/** Renders blocks, the first with midi; returns channel 0. */
-std::vector<float> render (juce::AudioPluginInstance& p, juce::MidiBuffer midi, int blocks)
+/** Renders blocks of samples each, the first with midi; returns channel 0. */
+std::vector<float> render (juce::AudioPluginInstance& p, juce::MidiBuffer midi, int blocks, int samples = block)
 {
     std::vector<float> out;
-    juce::AudioBuffer<float> audio (2, block);
+    juce::AudioBuffer<float> audio (2, samples);
     for (int b = 0; b < blocks; ++b)
     {
         audio.clear();
         p.processBlock (audio, midi);
         midi.clear();
-        out.insert (out.end(), audio.getReadPointer (0), audio.getReadPointer (0) + block);
+        out.insert (out.end(), audio.getReadPointer (0), audio.getReadPointer (0) + samples);
     }
     return out;
+}
+
+bool allFinite (const std::vector<float>& x)
+{
+    return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
+}
+
+float peakOf (const std::vector<float>& x)
+{
+    float m = 0.0f;
+    for (auto v : x)
+        m = std::max (m, std::abs (v));
+    return m;
 }
 
 /** Plays a probe note until the copies sound, then silences it; false after 15 s. */
@@ -461,6 +478,108 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     std::cout << "hostile state, deep synth state: done" << std::endl;
 }
 
+/** Restores that once left the plug-in saving another synth than it played, notes sounding
+    after their note-off, or a refusal unsaid, each over the good state while it plays: each
+    must return in time with finite audio, and what it saves, reloaded into a fresh
+    instance, must play what played. Kept apart from the hostile table, whose rows must
+    change nothing at all.
+*/
+void restoreOverPlayingStates (const juce::MemoryBlock& goodBlock, const juce::PluginDescription& self,
+                               const juce::PluginDescription& synth, const Chord& chord,
+                               const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& openPrepared,
+                               const std::function<void (std::unique_ptr<juce::AudioPluginInstance>&)>& close)
+{
+    auto good = juce::AudioProcessor::getXmlFromBinary (goodBlock.getData(), (int) goodBlock.getSize());
+    if (good == nullptr)
+        return;
+
+    auto missing = synth;
+    missing.fileOrIdentifier = synth.fileOrIdentifier + "-missing";
+    Chord equalTempered;
+    for (auto [key, cents] : chord)
+        equalTempered.emplace_back (key, 0.0);
+
+    struct Row
+    {
+        const char* name;
+        std::function<void (juce::XmlElement&)> change; // the state restored over the good one
+        bool masterMode;                                // needs MTS-ESP: the reload plays unbent
+    };
+    const Row rows[] = {
+        { "synth that cannot load", [&] (juce::XmlElement& x) { x.setAttribute ("synth", missing.createXml()->toString()); }, false },
+        { "self-naming synth and a voice change", [&] (juce::XmlElement& x)
+          { x.setAttribute ("synth", self.createXml()->toString()); x.setAttribute ("voices", 5); }, false },
+        { "bad scl and a voice change", [&] (juce::XmlElement& x)
+          { x.setAttribute ("scl", "! broken.scl\nbroken\ntwelve\n"); x.setAttribute ("voices", 6); }, false },
+       #if ! JUCE_WINDOWS
+        { "master mode with a synth that cannot load, notes held", [&] (juce::XmlElement& x)
+          { x.setAttribute ("mts", 1); x.setAttribute ("synth", missing.createXml()->toString()); }, true },
+       #endif
+    };
+
+    for (const auto& row : rows)
+    {
+        const juce::String at = juce::String ("over a playing state, ") + row.name;
+       #if ! JUCE_WINDOWS
+        std::unique_ptr<MtsStandIn> mts;
+        if (row.masterMode)
+            mts = std::make_unique<MtsStandIn>(); // MTS-ESP installed, for this row's instances
+       #endif
+        auto instance = openPrepared();
+        if (instance == nullptr)
+            return;
+        restoreComponent (*instance, goodBlock);
+        check (waitForCopies (*instance), at + ": the good state plays");
+
+        // Notes held across the restore; the note-offs come after it.
+        juce::MidiBuffer on, off;
+        for (auto [key, cents] : chord)
+        {
+            on.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+            off.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+        }
+        const auto before = render (*instance, on, 8);
+        check (peakOf (before) > 0.01f, at + ": the held chord sounds");
+
+        auto x = *good;
+        row.change (x);
+        const auto started = juce::Time::getMillisecondCounter();
+        restoreComponent (*instance, frame (x));
+        pump (300); // the copies a restore begins, or their failure
+        savedXml (*instance);
+        const auto saved = savedXml (*instance);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+        check (took < 5000, at + ": restored in " + juce::String ((int) took) + " ms");
+        check (saved != nullptr, at + ": saves a state");
+
+        const auto during = render (*instance, {}, 4);
+        const auto after = render (*instance, off, 16);
+        check (allFinite (during) && allFinite (after), at + ": finite audio");
+        const auto tail = std::vector<float> (after.begin() + block, after.end());
+        check (peakOf (tail) == 0.0f, at + ": silent after the note-offs, got " + juce::String (peakOf (tail)));
+
+        // What plays now, measured, then the reload of what it saved.
+        const auto& plays = row.masterMode ? equalTempered : chord;
+        measureChord (*instance, plays, at, false);
+        close (instance); // an MTS-ESP master gives way to the reload
+        if (saved == nullptr)
+            continue;
+
+        check (saved->getStringAttribute ("synth") == good->getStringAttribute ("synth"),
+               at + ": saves the synth that plays, got " + saved->getStringAttribute ("synth").substring (0, 200));
+
+        auto reload = openPrepared();
+        if (reload == nullptr)
+            return;
+        restoreComponent (*reload, frame (*saved));
+        measureChord (*reload, plays, at + ", reloaded", false);
+        const auto again = savedXml (*reload);
+        check (again != nullptr && again->isEquivalentTo (saved.get(), false), at + ": the reload saves the same state");
+        close (reload);
+        std::cout << at << ": done in " << (int) took << " ms" << std::endl;
+    }
+}
+
 int run (const juce::File& hostSo, const juce::File& synthSo)
 {
     checkFactory (hostSo);
@@ -574,6 +693,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                "saved synth state is the restored one");
     }
 
+    auto goodState = savedXml (*host);
     restoreHostileStates (host, *found[0], scalaChord, [&]
     {
         close (host);
@@ -582,6 +702,15 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
             prepare (*fresh);
         return fresh;
     });
+
+    if (goodState != nullptr)
+        restoreOverPlayingStates (frame (*goodState), *found[0], *synths[0], scalaChord, [&]
+        {
+            auto fresh = open();
+            if (fresh != nullptr)
+                prepare (*fresh);
+            return fresh;
+        }, close);
 
     close (host);
     return failures == 0 ? 0 : 1;

@@ -120,6 +120,37 @@ TEST (HostEditor, CrashMarkerThatIsNoSmallRegularFileIsDroppedUnread)
     }
 }
 
+TEST (HostEditor, CrashMarkerOfManyLinesBlacklistsEachFileOnceWithinTheBound)
+{
+    const auto marker = DremHostProcessor::dataFolder().getChildFile ("scan-crash.txt");
+    const auto plugins = DremHostProcessor::dataFolder().getChildFile ("plugins.xml");
+
+    // 1 MiB of short lines, each twice: JUCE's list took 13 s over it and kept them all.
+    juce::MemoryOutputStream out;
+    for (int i = 0; out.getDataSize() < (1 << 20) - 16; ++i)
+        out << juce::String::toHexString (i / 2) << "\r\n";
+    ASSERT_TRUE (marker.replaceWithData (out.getData(), out.getDataSize()));
+
+    auto p = makeProcessor();
+    p->knownPluginList.addToBlacklist ("1");
+    const auto started = juce::Time::getMillisecondCounter();
+    {
+        DremHostEditor editor (*p);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2000u);
+    }
+    EXPECT_FALSE (marker.exists());
+    const auto blacklist = p->knownPluginList.getBlacklistedFiles();
+    ASSERT_EQ (blacklist.size(), blacklistedFilesLimit);
+    EXPECT_EQ (blacklist[0], "1");
+    EXPECT_EQ (blacklist[1], "0");
+    EXPECT_EQ (blacklist[2], "2") << "each file once, in the marker's order";
+
+    ASSERT_TRUE (pumpUntil ([&] { return plugins.existsAsFile(); }));
+    pumpFor (50);
+    EXPECT_LT (plugins.getSize(), 64 * 1024);
+    plugins.deleteFile();
+}
+
 TEST (HostEditor, FixedItemsOfTheBoxes)
 {
     Rig rig;
