@@ -8,8 +8,23 @@ namespace
 constexpr char marker[] = "JUCEPrivateData";
 constexpr std::size_t markerSize = sizeof (marker) - 1;
 
-/** JUCE's binary ValueTree form, read only as far as its properties go. */
-struct TreeCursor
+/** Deepest nesting of arrays and child trees accepted: JUCE's reader recurses per level. */
+constexpr int maxNesting = 32;
+
+std::uint64_t littleEndian (const unsigned char* b, int n)
+{
+    std::uint64_t v = 0;
+    for (int i = n; --i >= 0;)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+/** JUCE's binary ValueTree and var forms, consumed exactly as ValueTree::readFromStream and
+    var::readFromStream consume them, with every count held against the bytes left: an item
+    takes at least one byte, so a count above the bytes left cannot be honest (and JUCE would
+    loop, allocate or assert that many times).
+*/
+struct TreeReader
 {
     const unsigned char* p;
     std::size_t left;
@@ -24,7 +39,13 @@ struct TreeCursor
         return true;
     }
 
-    /** A zero-ended UTF-8 name; empty names do not read. */
+    bool skip (std::size_t n)
+    {
+        const unsigned char* unused = nullptr;
+        return take (n, unused);
+    }
+
+    /** A zero-ended UTF-8 text; an empty one does not read. */
     bool name (const char*& text, std::size_t& length)
     {
         const auto* end = static_cast<const unsigned char*> (std::memchr (p, 0, left));
@@ -32,11 +53,10 @@ struct TreeCursor
             return false;
         text = reinterpret_cast<const char*> (p);
         length = (std::size_t) (end - p);
-        const unsigned char* unused = nullptr;
-        return take (length + 1, unused);
+        return skip (length + 1);
     }
 
-    /** OutputStream::writeCompressedInt's form, as a count: never negative. */
+    /** OutputStream::writeCompressedInt's form; a negative number does not read here. */
     bool count (std::uint32_t& value)
     {
         const unsigned char* at = nullptr;
@@ -55,61 +75,98 @@ struct TreeCursor
             value |= (std::uint32_t) at[i] << (8 * i);
         return value <= 0x7fffffffu;
     }
-};
 
-std::uint64_t littleEndian (const unsigned char* b, int n)
-{
-    std::uint64_t v = 0;
-    for (int i = n; --i >= 0;)
-        v = (v << 8) | b[i];
-    return v;
-}
-
-/** The "Bypass" property of the tree, as JUCE's wrapper casts it to bool; false when the
-    tree does not read.
-*/
-bool readTree (const unsigned char* data, std::size_t size, std::optional<bool>& bypass)
-{
-    TreeCursor in { data, size };
-    const char* type = nullptr;
-    std::size_t typeLength = 0;
-    std::uint32_t properties = 0;
-
-    if (! in.name (type, typeLength) || ! in.count (properties))
-        return false;
-
-    for (std::uint32_t i = 0; i < properties; ++i)
+    /** One var; its marker and payload when it has a byte count above 0. */
+    bool var (int depth, const unsigned char*& marker)
     {
-        const char* name = nullptr;
-        std::size_t nameLength = 0;
         std::uint32_t bytes = 0;
-        const unsigned char* value = nullptr;
+        marker = nullptr;
 
-        // Each value is skipped by its own byte count, whatever it holds inside.
-        if (! in.name (name, nameLength) || ! in.count (bytes) || ! in.take (bytes, value))
+        if (! count (bytes))
+            return false;
+        if (bytes == 0)
+            return true; // a void value
+        if (! take (1, marker))
             return false;
 
-        if (nameLength != 6 || std::memcmp (name, "Bypass", 6) != 0 || bytes == 0)
-            continue;
-
-        const unsigned kind = value[0];
-        if (kind == 2 || kind == 3)
-            bypass = kind == 2; // true, false
-        else if (kind == 1 && bytes == 5)
-            bypass = littleEndian (value + 1, 4) != 0; // int
-        else if (kind == 6 && bytes == 9)
-            bypass = littleEndian (value + 1, 8) != 0; // int64
-        else if (kind == 4 && bytes == 9)
+        switch (marker[0])
         {
-            double d = 0.0;
-            const auto bits = littleEndian (value + 1, 8);
-            std::memcpy (&d, &bits, sizeof (d));
-            bypass = d != 0.0; // double
+            case 1:  return skip (4);                                     // int
+            case 2:  case 3: return true;                                 // bool
+            case 4:  case 6: return skip (8);                             // double, int64
+            case 5:  case 8: return skip (bytes - 1);                     // text, binary
+            case 7:                                                       // array
+            {
+                std::uint32_t items = 0;
+                if (depth >= maxNesting || ! count (items) || items > left)
+                    return false;
+                for (std::uint32_t i = 0; i < items; ++i)
+                {
+                    const unsigned char* unused = nullptr;
+                    if (! var (depth + 1, unused))
+                        return false;
+                }
+                return true;
+            }
+            default: return skip (bytes - 1);                             // skipped by JUCE too
         }
     }
 
-    // The children that may follow are never read by anyone.
-    return true;
+    /** One tree; the top level's "Bypass" as JUCE's wrapper casts it to bool. */
+    bool tree (int depth, std::optional<bool>* bypass)
+    {
+        const char* type = nullptr;
+        std::size_t typeLength = 0;
+        std::uint32_t properties = 0, children = 0;
+
+        if (depth >= maxNesting || ! name (type, typeLength) || ! count (properties) || properties > left)
+            return false;
+
+        for (std::uint32_t i = 0; i < properties; ++i)
+        {
+            const char* key = nullptr;
+            std::size_t keyLength = 0;
+            const unsigned char* value = nullptr;
+
+            if (! name (key, keyLength) || ! var (depth + 1, value))
+                return false;
+
+            if (bypass == nullptr || value == nullptr || keyLength != 6 || std::memcmp (key, "Bypass", 6) != 0)
+                continue;
+
+            switch (value[0])
+            {
+                case 2:  *bypass = true; break;
+                case 3:  *bypass = false; break;
+                case 1:  *bypass = littleEndian (value + 1, 4) != 0; break;
+                case 6:  *bypass = littleEndian (value + 1, 8) != 0; break;
+                case 4:
+                {
+                    double d = 0.0;
+                    const auto bits = littleEndian (value + 1, 8);
+                    std::memcpy (&d, &bits, sizeof (d));
+                    *bypass = d != 0.0;
+                    break;
+                }
+                default: break; // another kind: left as it is
+            }
+        }
+
+        if (! count (children) || children > left)
+            return false;
+
+        for (std::uint32_t i = 0; i < children; ++i)
+            if (! tree (depth + 1, nullptr))
+                return false;
+
+        return true;
+    }
+};
+
+bool readTree (const unsigned char* data, std::size_t size, std::optional<bool>& bypass)
+{
+    TreeReader in { data, size };
+    return in.tree (0, &bypass);
 }
 }
 

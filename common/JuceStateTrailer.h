@@ -25,7 +25,10 @@ struct JuceStateTrailer
     /** The saved "Bypass" value, when the tree reads and holds it as a bool or a number. */
     std::optional<bool> bypass;
 
-    /** False when a trailer is there but some part of it does not read within its bytes. */
+    /** False when a trailer is there but does not read whole within its bytes as JUCE's own
+        ValueTree reader would take it (a count above the bytes left, nesting beyond 32
+        levels): an unpatched JUCE wrapper must not be given it.
+    */
     bool intact = true;
 };
 

@@ -269,6 +269,14 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
         return true;
     }
 
+    // Refused before anything: handed to the loader, it would block the message thread.
+    if (! loaderMayOpen (d))
+    {
+        const juce::String error (unloadablePluginText);
+        setStatus ("Could not load: " + error, utf8 ("Yüklenemedi: ") + error);
+        return true;
+    }
+
     return false;
 }
 

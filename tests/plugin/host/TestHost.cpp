@@ -19,12 +19,17 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Vst3Module.h"
 
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <functional>
 #include <iostream>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -374,10 +379,85 @@ juce::MemoryBlock framed (juce::uint32 length, const juce::MemoryBlock& text)
     return out.getMemoryBlock();
 }
 
+/** A plug-in's bytes followed by JUCE's private-data trailer: 8 zero bytes, the tree, the
+    size field (normally the tree's size) and the marker.
+*/
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& own, const juce::MemoryBlock& tree, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out.write (own.getData(), own.getSize());
+    out.writeInt64 (0);
+    out.write (tree.getData(), tree.getSize());
+    out.writeInt64 ((juce::int64) sizeField);
+    out.write ("JUCEPrivateData", 15);
+    return out.getMemoryBlock();
+}
+
+/** The private-data tree as JUCE's VST3 client writes it. */
+juce::MemoryBlock soundTrailerTree()
+{
+    juce::ValueTree t ("JUCEPrivateData");
+    t.setProperty ("Bypass", false, nullptr);
+    juce::MemoryOutputStream out;
+    t.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+/** Trees whose counts claim far more than their bytes hold: 2^31 - 1 properties, or a
+    Bypass value that is an array of 2^31 - 1 elements.
+*/
+juce::MemoryBlock treeClaimingProperties()
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (0x7fffffff);
+    out.writeString ("Bypass");
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock treeWithHugeBypassArray()
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (1);
+    out.writeString ("Bypass");
+    out.writeCompressedInt (6);
+    out.writeByte (7); // an array
+    out.writeCompressedInt (0x7fffffff);
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+/** A hosted VST3 copy's state as JUCE's hosting writes it, with the given base-64 texts. */
+juce::String vst3Sound (const juce::String& component, const juce::String& controller = {})
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (component);
+    if (controller.isNotEmpty())
+        wrapper.createNewChildElement ("IEditController")->addTextElement (controller);
+    return frame (wrapper).toBase64Encoding();
+}
+
+/** A bundle named name in folder whose library is a FIFO; empty where there are none. */
+juce::File fifoBundle (const juce::File& folder, const juce::String& name)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (folder, name);
+    return {};
+   #else
+    const auto bundle = folder.getChildFile (name + ".vst3");
+    const juce::File library (juce::String (platform::vst3ModuleFile (bundle.getFullPathName().toStdString())));
+    library.getParentDirectory().createDirectory();
+    library.deleteFile();
+    return mkfifo (library.getFullPathName().toRawUTF8(), 0600) == 0 ? bundle : juce::File();
+   #endif
+}
+
 /** Hostile states restored over a good one: none crashes or hangs the plug-in, the good
     tuning and synth keep playing, and the plug-in saves exactly the good state again.
 */
 void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance, const juce::PluginDescription& self,
+                            const juce::PluginDescription& synth, const juce::MemoryBlock& sound,
                             const Chord& chord, const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& reopen)
 {
     const auto good = savedXml (*instance);
@@ -403,8 +483,18 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     const auto deep = juce::String::repeatedString ("<a>", 30000);
     const auto textOf = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
 
+    const auto tree = soundTrailerTree();
+    const auto manyProperties = treeClaimingProperties();
+    const auto hugeArray = treeWithHugeBypassArray();
+    const auto fifoFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("brisqualen-fifo-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    const auto fifo = fifoBundle (fifoFolder, "Fifo Synth");
+    auto fifoSynth = synth;
+    fifoSynth.name = "Fifo Synth";
+    fifoSynth.fileOrIdentifier = fifo.getFullPathName();
+
     struct Case { const char* name; juce::MemoryBlock component; };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "deep nesting", framed ((juce::uint32) (10 + deep.length()), textOf ("<DremHost>" + deep)) },
         { "deep synth text", with ("synth", deep) },
         { "deep synth description", with ("synth", "<?xml version=\"1.0\"?><PLUGIN name=\"x\">" + deep) },
@@ -417,7 +507,21 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
         { "huge length field", framed (0x7fffffffu, textOf ("<DremHost makam=")) },
         { "negative length field", framed (0x80000000u, textOf (goodText)) },
         { "invalid UTF-8", framed (16, juce::MemoryBlock ("<DV\xfa", 4)) },
+        // JUCE's wrapper reads its private-data trailer before the plug-in sees the state.
+        { "sound private-data trailer", withTrailer (goodBlock, tree, tree.getSize()) },
+        { "trailer size field past the block", withTrailer (goodBlock, tree, 0xffffffffffff0000ull) },
+        { "trailer size field one byte too large", withTrailer (goodBlock, tree, goodBlock.getSize() + tree.getSize() + 1) },
+        { "trailer marker alone", textOf ("0123456JUCEPrivateData") },
+        { "trailer tree claiming 2^31 properties", withTrailer (goodBlock, manyProperties, manyProperties.getSize()) },
+        { "trailer Bypass as an array of 2^31 elements", withTrailer (goodBlock, hugeArray, hugeArray.getSize()) },
+        // A later version's binary attribute is not decoded: its count is not to be trusted.
+        { "base64 attribute of count -1", with ("base64:future", "-1.AAAA") },
+        { "base64 attribute of count 2e9", with ("base64:future", "2000000000.AAAA") },
     };
+    if (fifo != juce::File())
+        cases.push_back ({ "synth library that is a FIFO", with ("synth", fifoSynth.createXml()->toString()) });
+    else
+        std::cout << "hostile state, synth library that is a FIFO: skipped, no FIFOs here" << std::endl;
 
     for (const auto& c : cases)
     {
@@ -459,6 +563,53 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
            "hostile state, deep synth state: the synth restored without it");
     check (waitForCopies (*instance), "hostile state, deep synth state: the copies sound");
     std::cout << "hostile state, deep synth state: done" << std::endl;
+
+    // Synth sounds that JUCE's hosting or the synth's own JUCE wrapper would trust: each is
+    // restored over the good state; the synth stays and plays, with the sound when its bytes
+    // read (the synth's damaged private data left off), else with its default sound.
+    const auto goodSound = good->getStringAttribute ("synthState");
+    const auto soundText = sound.toBase64Encoding();
+    const auto afterDot = soundText.fromFirstOccurrenceOf (".", false, false);
+    const auto nonAsciiName = framed ((juce::uint32) (30 + deep.length()),
+                                      textOf (juce::String::fromUTF8 ("<VST3PluginState \xc3\xa9=\"1\" a=\"") + deep + "\"/>"));
+    struct SoundCase { const char* name; juce::String synthState; bool keepsSound; };
+    const SoundCase sounds[] = {
+        { "component count -1", vst3Sound ("-1." + afterDot), false },
+        { "component count 2e9", vst3Sound ("2000000000." + afterDot), false },
+        { "controller count -1", vst3Sound (soundText, "-1.AAAA"), false },
+        { "non-ASCII attribute name before deep nesting", nonAsciiName.toBase64Encoding(), false },
+        { "synth trailer size field past the block", vst3Sound (withTrailer (sound, tree, 0x7fffffffffffull).toBase64Encoding()), false },
+        { "synth trailer tree claiming 2^31 properties",
+          vst3Sound (withTrailer (sound, manyProperties, manyProperties.getSize()).toBase64Encoding()), true },
+        { "synth trailer Bypass as an array of 2^31 elements",
+          vst3Sound (withTrailer (sound, hugeArray, hugeArray.getSize()).toBase64Encoding()), true },
+    };
+
+    for (const auto& c : sounds)
+    {
+        const juce::String at = juce::String ("hostile synth state, ") + c.name;
+        restoreComponent (*instance, goodBlock);
+        savedXml (*instance);
+        savedXml (*instance);
+
+        const auto started = juce::Time::getMillisecondCounter();
+        restoreComponent (*instance, with ("synthState", c.synthState));
+        savedXml (*instance);
+        const auto saved = savedXml (*instance);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+
+        check (took < 5000, at + ": restored in " + juce::String ((int) took) + " ms");
+        check (saved != nullptr && saved->getStringAttribute ("synth") == good->getStringAttribute ("synth")
+                   && saved->getStringAttribute ("synthState") != c.synthState,
+               at + ": the synth restored, never with those bytes");
+        if (c.keepsSound)
+            check (saved != nullptr && saved->getStringAttribute ("synthState") == goodSound, at + ": keeps the sound");
+        check (waitForCopies (*instance), at + ": the copies sound");
+        std::cout << at << ": done in " << (int) took << " ms" << std::endl;
+    }
+
+    restoreComponent (*instance, goodBlock);
+    fifoFolder.deleteRecursively();
 }
 
 int run (const juce::File& hostSo, const juce::File& synthSo)
@@ -574,7 +725,7 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                "saved synth state is the restored one");
     }
 
-    restoreHostileStates (host, *found[0], scalaChord, [&]
+    restoreHostileStates (host, *found[0], *synths[0], soundState, scalaChord, [&]
     {
         close (host);
         auto fresh = open();
