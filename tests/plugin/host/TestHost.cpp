@@ -612,7 +612,174 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     fifoFolder.deleteRecursively();
 }
 
-int run (const juce::File& hostSo, const juce::File& synthSo)
+/** What one note sounds like: its frequency from the sine's zero crossings, its level. */
+struct Probe
+{
+    double hz = 0.0, rms = 0.0;
+    bool finite = true;
+};
+
+Probe probe (juce::AudioPluginInstance& p, int key)
+{
+    Probe result;
+    std::vector<float> x;
+    juce::AudioBuffer<float> audio (2, block);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 1);
+
+    for (int b = 0; b < 32; ++b)
+    {
+        audio.clear();
+        p.processBlock (audio, midi);
+        midi.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                result.finite = result.finite && std::isfinite (audio.getSample (ch, i));
+        if (b >= 4)
+            x.insert (x.end(), audio.getReadPointer (0), audio.getReadPointer (0) + block);
+    }
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    audio.clear();
+    p.processBlock (audio, midi);
+
+    double first = -1.0, last = -1.0, sum = 0.0;
+    int crossings = 0;
+    for (size_t i = 1; i < x.size(); ++i)
+    {
+        sum += (double) x[i] * x[i];
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double t = (double) (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (first < 0.0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    result.rms = std::sqrt (sum / (double) juce::jmax ((size_t) 1, x.size()));
+    if (crossings > 1 && result.rms > 1.0e-4)
+        result.hz = rate * (crossings - 1) / (last - first);
+    return result;
+}
+
+/** The component block the plug-in saves now (its own state and JUCE's trailer). */
+juce::MemoryBlock savedComponent (juce::AudioPluginInstance& host)
+{
+    juce::MemoryBlock wrapped;
+    host.getStateInformation (wrapped);
+    return componentStateOf (wrapped);
+}
+
+/** Restores, then saves twice: the first save waits for the restore on the plug-in's
+    message thread, the second for the copies the restore began to build.
+*/
+juce::MemoryBlock restoreAndSettle (juce::AudioPluginInstance& host, const juce::MemoryBlock& component)
+{
+    const auto stateBlock = asVst3State (component);
+    host.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
+    savedComponent (host);
+    return savedComponent (host);
+}
+
+bool sameSaved (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto x = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+    const auto y = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    return x != nullptr && y != nullptr && x->isEquivalentTo (y.get(), false);
+}
+
+/** The fields of a saved state that say what it plays, for a failure's line. */
+juce::String savedSummary (const juce::MemoryBlock& saved)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    if (xml == nullptr)
+        return "nothing";
+    juce::String synth = "no synth";
+    if (auto d = juce::parseXML (xml->getStringAttribute ("synth")))
+        synth = "synth \"" + d->getStringAttribute ("name") + "\" (" + d->getStringAttribute ("format") + ", "
+              + d->getStringAttribute ("file") + ")";
+    return synth + ", makam " + xml->getStringAttribute ("makam") + ", tonic " + xml->getStringAttribute ("tonic")
+         + ", voices " + xml->getStringAttribute ("voices") + ", bend " + xml->getStringAttribute ("bend")
+         + ", " + juce::String (xml->getStringAttribute ("synthState").length()) + " characters of sound";
+}
+
+/** The plug-in's own saved state with 1 to 4 bytes changed, flips times from a fixed seed,
+    restored over the good playing state: each returns within 5 s, plays finite audio, and
+    what it then saves, reloaded into a fresh instance, plays the same note the same.
+*/
+void flipSavedBytes (std::unique_ptr<juce::AudioPluginInstance>& host, int flips, juce::int64 seed,
+                     const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& fresh)
+{
+    constexpr int key = 67;
+    const auto good = savedComponent (*host);
+    const auto reference = probe (*host, key);
+    check (reference.hz > 0.0 && reference.finite, "byte flips: the good state plays");
+    juce::Random random (seed);
+    int failed = 0, refused = 0, slowest = 0;
+
+    for (int f = 0; f < flips && host != nullptr; ++f)
+    {
+        auto bytes = good;
+        juce::String where;
+        const int count = 1 + random.nextInt (4);
+        for (int i = 0; i < count; ++i)
+        {
+            // A quarter of them within JUCE's private-data trailer at the end.
+            const int size = (int) bytes.getSize();
+            const int at = random.nextInt (4) == 0 ? size - 1 - random.nextInt (juce::jmin (size, 64)) : random.nextInt (size);
+            bytes[(size_t) at] = (char) (bytes[(size_t) at] ^ (1 + random.nextInt (255)));
+            where << (i > 0 ? "," : "") << at;
+        }
+
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto saved = restoreAndSettle (*host, bytes);
+        const auto took = (int) (juce::Time::getMillisecondCounter() - started);
+        slowest = juce::jmax (slowest, took);
+        const auto played = probe (*host, key);
+
+        juce::StringArray faults;
+        if (took > 5000) faults.add ("restored in " + juce::String (took) + " ms");
+        if (! played.finite) faults.add ("audio not finite");
+
+        if (sameSaved (saved, good))
+        {
+            ++refused;
+            if (std::abs (1200.0 * std::log2 (juce::jmax (1.0, played.hz) / reference.hz)) > 0.5)
+                faults.add ("saves the good state but plays another pitch");
+        }
+        else if (auto reload = fresh())
+        {
+            restoreAndSettle (*reload, saved);
+            const auto again = probe (*reload, key);
+            const bool silentBoth = played.hz == 0.0 && again.hz == 0.0;
+            const double cents = silentBoth ? 0.0
+                               : (played.hz > 0.0 && again.hz > 0.0 ? 1200.0 * std::log2 (again.hz / played.hz) : 1.0e9);
+            if (std::abs (cents) > 0.5 || std::abs (again.rms - played.rms) > 0.01 * juce::jmax (played.rms, 1.0e-3))
+                faults.add ("its saved state plays " + juce::String (again.hz, 2) + " Hz at " + juce::String (again.rms, 4)
+                            + " where it played " + juce::String (played.hz, 2) + " Hz at " + juce::String (played.rms, 4)
+                            + ", saving " + savedSummary (saved));
+            if (! again.finite) faults.add ("its saved state plays audio that is not finite");
+            reload->releaseResources();
+            reload.reset();
+
+            // The next flip starts from the good state again.
+            restoreAndSettle (*host, good);
+        }
+
+        if (! faults.isEmpty())
+        {
+            if (++failed <= 25)
+                check (false, "byte flip " + juce::String (f) + " at " + where + ": " + faults.joinIntoString ("; "));
+            else
+                ++failures;
+        }
+    }
+
+    std::cout << "byte flips: " << flips << " from seed " << seed << ", " << refused << " refused, "
+              << failed << " failed, slowest " << slowest << " ms" << std::endl;
+}
+
+int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
 {
     checkFactory (hostSo);
 
@@ -725,6 +892,20 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                "saved synth state is the restored one");
     }
 
+    if (flips > 0)
+    {
+        // Only the sweep: the chords and tables above are the other run's.
+        flipSavedBytes (host, flips, 0x5eed0fb17e5LL, [&]
+        {
+            auto fresh = open();
+            if (fresh != nullptr)
+                prepare (*fresh);
+            return fresh;
+        });
+        close (host);
+        return failures == 0 ? 0 : 1;
+    }
+
     restoreHostileStates (host, *found[0], *synths[0], soundState, scalaChord, [&]
     {
         close (host);
@@ -741,14 +922,15 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
     {
-        std::cerr << "usage: brisqualen_test_host <host library> <test synth library>" << std::endl;
+        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N]" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])));
+    const int flips = argc == 5 ? juce::String (argv[4]).getIntValue() : 0;
+    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips);
     std::cout << (result == 0 ? "test host: ok" : "test host: " + std::to_string (failures) + " failed") << std::endl;
     return result;
 }
