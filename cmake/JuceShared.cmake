@@ -65,3 +65,44 @@ function(brisqualen_export_vst3_entry_points_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
 endfunction()
+
+# A VST3 bundle compiled with a patched copy of JUCE's VST3 client (juce_VST3_Wrapper.cpp)
+# instead of Debian's. The copy is made at configure time; the build stops there when the
+# patch no longer applies exactly to the installed JUCE. Other bundles keep Debian's client.
+function(brisqualen_use_patched_vst3_client target patch_file)
+  get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+  set(original "${modules}/juce_audio_plugin_client")
+  set(copy "${CMAKE_BINARY_DIR}/juce-vst3-client/juce_audio_plugin_client")
+  set(staging "${CMAKE_BINARY_DIR}/juce-vst3-client/staging")
+  find_program(PATCH_PROGRAM patch REQUIRED)
+
+  # The module's other files as they are (file(COPY) keeps their times), the wrapper patched.
+  file(COPY "${original}" DESTINATION "${CMAKE_BINARY_DIR}/juce-vst3-client"
+       PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE)
+  file(REMOVE_RECURSE "${staging}")
+  file(MAKE_DIRECTORY "${staging}/VST3")
+  file(COPY "${original}/VST3/juce_VST3_Wrapper.cpp" DESTINATION "${staging}/VST3")
+  execute_process(
+    COMMAND "${PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch -p1 -d "${staging}" -i "${patch_file}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${patch_file} no longer applies to ${original}/VST3/juce_VST3_Wrapper.cpp:\n${output}")
+  endif()
+  file(COPY_FILE "${staging}/VST3/juce_VST3_Wrapper.cpp" "${copy}/VST3/juce_VST3_Wrapper.cpp" ONLY_IF_DIFFERENT)
+  file(REMOVE_RECURSE "${staging}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${patch_file}" "${original}/VST3/juce_VST3_Wrapper.cpp")
+
+  # Debian's client sources reach every wrapper target through the interface library; a
+  # target that asks for the patched copy takes that instead of Debian's VST3 one.
+  get_target_property(client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+  set(vst3_source "${original}/juce_audio_plugin_client_VST3.cpp")
+  if(NOT vst3_source IN_LIST client_sources AND NOT client_sources MATCHES "BRISQUALEN_PATCHED_VST3_CLIENT")
+    message(FATAL_ERROR "JUCE's VST3 client sources lack ${vst3_source}: ${client_sources}")
+  endif()
+  list(TRANSFORM client_sources REPLACE "^${vst3_source}$"
+       "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:BRISQUALEN_PATCHED_VST3_CLIENT>>>:${vst3_source}>")
+  set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${client_sources}")
+  set_property(TARGET ${target} PROPERTY BRISQUALEN_PATCHED_VST3_CLIENT ON)
+  target_sources(${target} PRIVATE "${copy}/juce_audio_plugin_client_VST3.cpp")
+endfunction()

@@ -228,8 +228,10 @@ void DremHostProcessor::autoCalibrate()
         return;
 
     constexpr double rate = 48000.0;
-    juce::String error;
-    auto inst = formatManager.createPluginInstance (*synthDescription, rate, measureBlock, error);
+    juce::String error = unloadablePluginText;
+    auto inst = loaderMayOpen (*synthDescription)
+                  ? formatManager.createPluginInstance (*synthDescription, rate, measureBlock, error)
+                  : nullptr;
 
     if (inst == nullptr)
     {

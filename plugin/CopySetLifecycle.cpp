@@ -1,5 +1,6 @@
 // Creating, adopting and synchronising the copies of the chosen synth, and its window.
 #include "DremHostProcessor.h"
+#include "OnMessageThread.h"
 #include "SynthWindow.h"
 
 #include <utility>
@@ -68,18 +69,23 @@ void DremHostProcessor::rebuild (const juce::MemoryBlock& state)
     auto sharedState = std::make_shared<juce::MemoryBlock> (state);
     const auto description = *synthDescription;
 
-    for (int i = 0; i < n; ++i)
+    auto created = [this, flag = alive, gen, n, batch, sharedState] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
     {
-        formatManager.createPluginInstanceAsync (
-            description, engine.getSampleRate(), engine.getBlockSize(),
-            [this, flag = alive, gen, n, batch, sharedState] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-            {
-                if (! *flag)
-                    return; // the processor is gone; the instance dies here
+        if (! *flag)
+            return; // the processor is gone; the instance dies here
 
-                onCopyCreated (std::move (instance), error, gen, n, batch, sharedState);
-            });
+        onCopyCreated (std::move (instance), error, gen, n, batch, sharedState);
+    };
+
+    // A library that is no regular file never reaches the loader: it fails as a load does.
+    if (! loaderMayOpen (description))
+    {
+        juce::MessageManager::callAsync ([created] { created (nullptr, unloadablePluginText); });
+        return;
     }
+
+    for (int i = 0; i < n; ++i)
+        formatManager.createPluginInstanceAsync (description, engine.getSampleRate(), engine.getBlockSize(), created);
 }
 
 void DremHostProcessor::onCopyCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error,
@@ -131,8 +137,9 @@ void DremHostProcessor::adoptCopies (Batch instances, const juce::MemoryBlock& s
             c->setBusesLayout (layout);
         }
 
+        // What a hosted synth throws stays here, off the message loop.
         if (! state.isEmpty())
-            c->setStateInformation (state.getData(), (int) state.getSize());
+            runGuarded ([&] { c->setStateInformation (state.getData(), (int) state.getSize()); });
     }
 
     const int n = (int) instances.size();
@@ -173,7 +180,7 @@ juce::MemoryBlock DremHostProcessor::masterCopyState()
     const juce::ScopedLock sl (engine.lock);
 
     if (auto* s = engine.newestSet())
-        s->copies.front()->getStateInformation (block);
+        runGuarded ([&] { s->copies.front()->getStateInformation (block); });
 
     return block;
 }
@@ -188,10 +195,13 @@ void DremHostProcessor::syncCopies()
     if (s->copies.size() >= 2)
     {
         juce::MemoryBlock block;
-        s->copies.front()->getStateInformation (block);
+        runGuarded ([&]
+        {
+            s->copies.front()->getStateInformation (block);
 
-        for (size_t i = 1; i < s->copies.size(); ++i)
-            s->copies[i]->setStateInformation (block.getData(), (int) block.getSize());
+            for (size_t i = 1; i < s->copies.size(); ++i)
+                s->copies[i]->setStateInformation (block.getData(), (int) block.getSize());
+        });
     }
 
     setStatus ("Sound copied to every copy", utf8 ("Ses tüm kopyalara aktarıldı"));

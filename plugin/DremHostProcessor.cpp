@@ -7,6 +7,7 @@
 #include "Scala.h"
 #include "SclFile.h"
 #include "SynthWindow.h"
+#include "platform/Vst3Module.h"
 
 #include <cmath>
 #include <string>
@@ -64,6 +65,10 @@ struct ScannerSkippingThisPlugIn : juce::KnownPluginList::CustomScanner
     bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
                              const juce::String& fileOrIdentifier) override
     {
+        if (format.getName() == juce::VST3PluginFormat::getFormatName()
+            && ! platform::vst3ModuleIsRegularFile (fileOrIdentifier.toStdString()))
+            return true; // nothing to list, and nothing handed to the loader
+
         format.findAllTypesForFile (result, fileOrIdentifier);
 
         for (int i = result.size(); --i >= 0;)
@@ -73,6 +78,14 @@ struct ScannerSkippingThisPlugIn : juce::KnownPluginList::CustomScanner
         return true;
     }
 };
+}
+
+const char* const unloadablePluginText = "Unable to load VST-3 plug-in file";
+
+bool loaderMayOpen (const juce::PluginDescription& d)
+{
+    return d.pluginFormatName != juce::VST3PluginFormat::getFormatName()
+        || platform::vst3ModuleIsRegularFile (d.fileOrIdentifier.toStdString());
 }
 
 bool describesThisPlugIn (const juce::PluginDescription& d)
@@ -181,12 +194,16 @@ DremHostProcessor::DremHostProcessor()
 
     retune();
 
-    // A VST3 host may construct the plug-in on a thread of its own.
-    runOnMessageThread ([this]
+    // A VST3 host may construct the plug-in on a thread of its own; a message thread that
+    // does not answer leaves it to this one.
+    const auto start = [this]
     {
         knownPluginList.addChangeListener (this);
         startTimerHz (4);
-    });
+    };
+
+    if (! runOnMessageThread (start))
+        start();
 }
 
 DremHostProcessor::~DremHostProcessor()
@@ -194,7 +211,7 @@ DremHostProcessor::~DremHostProcessor()
     *alive = false;
     stopTimer();
 
-    runOnMessageThread ([this]
+    const auto tearDown = [this]
     {
         // A change message still pending would otherwise be cancelled from the host's thread.
         removeAllChangeListeners();
@@ -207,7 +224,11 @@ DremHostProcessor::~DremHostProcessor()
             mts->deregisterMaster();
 
         mtsClient.reset();
-    });
+    };
+
+    // Never left undone: a message thread that does not answer leaves it to this one.
+    if (! runOnMessageThread (tearDown))
+        runGuarded (tearDown);
 }
 
 //==============================================================================
@@ -219,18 +240,24 @@ const juce::String DremHostProcessor::getProgramName (int) { return "Default"; }
 void DremHostProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // The copies are prepared on the message thread, however the host calls this.
-    runOnMessageThread ([&]
+    const auto prepare = [&]
     {
         engine.prepare (sampleRate, samplesPerBlock);
 
         if (auto* s = engine.newestSet())
             setLatencySamples (s->maxLatency);
-    });
+    };
+
+    if (! runOnMessageThread (prepare))
+        runGuarded (prepare);
 }
 
 void DremHostProcessor::releaseResources()
 {
-    runOnMessageThread ([this] { engine.release(); });
+    const auto release = [this] { engine.release(); };
+
+    if (! runOnMessageThread (release))
+        runGuarded (release);
 }
 
 void DremHostProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -323,6 +350,14 @@ bool DremHostProcessor::refusesSynth (const juce::PluginDescription& d)
     if (! d.isInstrument)
     {
         refuse ({ d.name + " is not an instrument", d.name + utf8 (" bir enstrüman değil") });
+        return true;
+    }
+
+    // Refused before anything: handed to the loader, it would block the message thread.
+    if (! loaderMayOpen (d))
+    {
+        const juce::String error (unloadablePluginText);
+        setStatus ("Could not load: " + error, utf8 ("Yüklenemedi: ") + error);
         return true;
     }
 

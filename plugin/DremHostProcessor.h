@@ -29,6 +29,20 @@ class SynthWindow;
 /** A bend range clamped to 0.01..96 semitones; NaN gives the default 2. */
 double clampBendRange (double semitones);
 
+/** The sound in a saved state's "synthState" text, as the copies are to receive it: a
+    VST3 copy's block is rebuilt from its bounded parse with every count checked, another
+    format's block is decoded as it stands. Empty when it does not read. Any thread.
+*/
+juce::MemoryBlock readSavedSynthState (const juce::String& base64Text);
+
+/** False when d is a VST3 plug-in whose library is no regular file (a FIFO would block the
+    loader on the message thread, a device would stall it); true for anything else.
+*/
+bool loaderMayOpen (const juce::PluginDescription& d);
+
+/** The loader's own error text, for a plug-in that loaderMayOpen refuses. */
+extern const char* const unloadablePluginText;
+
 /** True when d is this plug-in's own VST3 class, whatever name or file it carries. It is
     never listed, loaded or restored as the synth: every copy would host copies of itself.
 */
@@ -201,6 +215,11 @@ private:
     // the status. A rebuild started then carries it to its closing status, so the user still
     // sees why once the copies are in.
     std::optional<StatusText> refusal;
+
+    // The last state getStateInformation wrote, for a host asking while the message thread
+    // does not answer.
+    juce::CriticalSection lastStateLock;
+    juce::MemoryBlock lastState;
     std::optional<StatusText> refusalToRepeat;
     bool restoring = false;
 

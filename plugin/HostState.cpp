@@ -1,5 +1,6 @@
 // The plug-in's saved state: JUCE's XML framing around one DremHost element.
 #include "DremHostProcessor.h"
+#include "JuceStateTrailer.h"
 #include "OnMessageThread.h"
 #include "SafeXml.h"
 #include "SclFile.h"
@@ -9,47 +10,140 @@
 namespace
 {
 /** JUCE's base-64 form ("<byte count>.<text>"), decoded only when the count is a plain
-    decimal that the text can actually hold: a saved state is outside input.
+    decimal that the text can actually hold: absent otherwise.
 */
-juce::MemoryBlock decodeSynthState (const juce::String& text)
+std::optional<juce::MemoryBlock> decodeBase64Bounded (const juce::String& text)
 {
-    juce::MemoryBlock block;
     const int dot = text.indexOfChar ('.');
 
     if (dot <= 0 || dot > 10)
-        return block;
+        return std::nullopt;
 
     const auto count = text.substring (0, dot);
 
     if (! count.containsOnly ("0123456789"))
-        return block;
+        return std::nullopt;
 
     const auto bytes = (juce::uint64) count.getLargeIntValue();
     const auto available = (juce::uint64) (text.length() - dot - 1) * 6 / 8;
 
-    if (bytes == 0 || bytes > available)
-        return block;
+    if (bytes > available)
+        return std::nullopt;
 
-    if (! block.fromBase64Encoding (text))
-        block.reset();
+    juce::MemoryBlock block;
 
-    // A copy's state in JUCE's XML framing (every VST3 synth's, as JUCE hosts it) is read by
-    // JUCE with juce::parseXML, which recurses once per element level: one that does not
-    // parse within bounds counts as none.
-    const char magic[] = { 'V', 'C', '2', '!' };
-    if (block.getSize() >= 4 && std::memcmp (block.getData(), magic, 4) == 0
-        && xmlFromBinaryBounded (block.getData(), (int) block.getSize()) == nullptr)
-        block.reset();
+    if (bytes > 0 && ! block.fromBase64Encoding (text))
+        return std::nullopt;
 
     return block;
 }
+
+/** A hosted VST3 copy's block as JUCE's VST3 hosting writes it ("VST3PluginState" in JUCE's
+    XML framing, the component's and the controller's states as base-64 text), rebuilt from
+    its bounded parse: JUCE's own reader of it recurses, and trusts every count. Empty when
+    any part does not read.
+*/
+juce::MemoryBlock rebuildVst3State (const juce::MemoryBlock& outer)
+{
+    const auto xml = xmlFromBinaryBounded (outer.getData(), (int) outer.getSize());
+
+    if (xml == nullptr)
+        return {};
+
+    juce::XmlElement rebuilt ("VST3PluginState");
+
+    for (auto* part : { "IComponent", "IEditController" })
+    {
+        const juce::XmlElement* child = nullptr;
+
+        for (auto* c : xml->getChildIterator())
+            if (c->getTagName() == part)
+            {
+                child = c;
+                break;
+            }
+
+        if (child == nullptr)
+            continue;
+
+        auto bytes = decodeBase64Bounded (child->getAllSubText());
+
+        if (! bytes.has_value())
+            return {};
+
+        // A JUCE-built synth's wrapper trusts the private-data trailer of its component
+        // state: one whose size field is off makes the whole sound unreadable, one whose
+        // tree does not read is left off (the synth then keeps its bypass default).
+        const auto trailer = readJuceStateTrailer (bytes->getData(), bytes->getSize());
+
+        if (! trailer.stateSize.has_value())
+            return {};
+
+        if (! trailer.intact)
+            bytes->setSize (*trailer.stateSize);
+
+        rebuilt.createNewChildElement (part)->addTextElement (bytes->toBase64Encoding());
+    }
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (rebuilt, block);
+    return block;
+}
+
+/** The element's attributes as text properties, as ValueTree::fromXml would give them but
+    without decoding "base64:" attributes (that decoding trusts its count; none is ours).
+*/
+juce::ValueTree treeOfAttributes (const juce::XmlElement& xml)
+{
+    juce::ValueTree tree (xml.getTagName());
+
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    {
+        const auto name = xml.getAttributeName (i);
+
+        if (! name.startsWith ("base64:"))
+            tree.setProperty (name, xml.getAttributeValue (i), nullptr);
+    }
+
+    return tree;
+}
+}
+
+juce::MemoryBlock readSavedSynthState (const juce::String& text)
+{
+    const auto outer = decodeBase64Bounded (text);
+
+    if (! outer.has_value() || outer->isEmpty())
+        return {};
+
+    const char magic[] = { 'V', 'C', '2', '!' };
+
+    if (outer->getSize() >= 4 && std::memcmp (outer->getData(), magic, 4) == 0)
+        return rebuildVst3State (*outer);
+
+    return *outer; // another format's own bytes (the in-process test instrument's)
 }
 
 void DremHostProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
     // Hosts may ask on a thread of their own: the fields and copy 0 are read on the message
     // thread, so they are consistent with each other.
-    runOnMessageThread ([&] { writeState (dest); });
+    // A message thread that does not answer in time gets the last state written instead of
+    // none, so the host's project keeps the setup.
+    juce::MemoryBlock block;
+
+    if (runOnMessageThread ([&] { writeState (block); }) && ! block.isEmpty())
+    {
+        const juce::ScopedLock sl (lastStateLock);
+        lastState = block;
+    }
+    else
+    {
+        const juce::ScopedLock sl (lastStateLock);
+        block = lastState;
+    }
+
+    dest = std::move (block);
 }
 
 void DremHostProcessor::writeState (juce::MemoryBlock& dest)
@@ -95,10 +189,7 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (! tree.isValid())
-        return;
+    const auto tree = treeOfAttributes (*xml);
 
     std::optional<juce::PluginDescription> synth;
 
@@ -110,7 +201,7 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
             synth = d;
     }
 
-    auto synthState = decodeSynthState (tree.getProperty ("synthState").toString());
+    auto synthState = readSavedSynthState (tree.getProperty ("synthState").toString());
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -121,7 +212,7 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::MessageManager::callAsync ([this, flag = alive, tree, synth, synthState]
     {
         if (*flag)
-            applyState (tree, synth, synthState);
+            runGuarded ([&] { applyState (tree, synth, synthState); });
     });
 }
 

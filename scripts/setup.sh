@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fontdir="${BRISQUALEN_FONT_DIR:-$here/build/fonts}"
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git patch
   juce-modules-source
   libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -1,5 +1,6 @@
 // The saved state: its framing and attributes, round trips, and hostile or broken blocks.
 #include "MtsStandIn.h"
+#include "OnMessageThread.h"
 #include "ProcessorFixture.h"
 
 #include <gmock/gmock.h>
@@ -583,4 +584,115 @@ TEST (HostState, MasterModeStateWithoutMtsEspRestoresPerVoiceCopies)
     ASSERT_TRUE (pumpUntil ([&] { return numCopies (*p) == 3; }));
     EXPECT_TRUE (p->engine.perVoiceMode.load());
 }
+}
+
+namespace
+{
+/** A hosted VST3 copy's state as JUCE's hosting writes it. */
+juce::MemoryBlock vst3State (const juce::String& component, const juce::String& controller = {})
+{
+    juce::XmlElement x ("VST3PluginState");
+    x.createNewChildElement ("IComponent")->addTextElement (component);
+    if (controller.isNotEmpty())
+        x.createNewChildElement ("IEditController")->addTextElement (controller);
+    return frame (x);
+}
+
+juce::String partOf (const juce::MemoryBlock& state, const char* part)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto* child = xml == nullptr ? nullptr : xml->getChildByName (part);
+    return child == nullptr ? juce::String ("(none)") : child->getAllSubText();
+}
+
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& own, const juce::MemoryBlock& tree, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out.write (own.getData(), own.getSize());
+    out.writeInt64 (0);
+    out.write (tree.getData(), tree.getSize());
+    out.writeInt64 ((juce::int64) sizeField);
+    out.write ("JUCEPrivateData", 15);
+    return out.getMemoryBlock();
+}
+}
+
+TEST (HostState, Vst3SynthStateIsRebuiltFromItsCheckedParts)
+{
+    const juce::MemoryBlock own ("sound bytes", 11);
+    juce::MemoryOutputStream manyProperties;
+    manyProperties.writeString ("JUCEPrivateData");
+    manyProperties.writeCompressedInt (0x7fffffff);
+    const auto tree = manyProperties.getMemoryBlock();
+    const auto ownText = own.toBase64Encoding();
+    const auto digits = ownText.fromFirstOccurrenceOf (".", false, false);
+    const auto deep = juce::String::repeatedString ("<a>", 30000);
+
+    struct Case { const char* name; juce::MemoryBlock state; juce::String component, controller; };
+    const Case cases[] = {
+        { "as written", vst3State (ownText, "3.AAAA"), ownText, "3.AAAA" },
+        { "component count -1", vst3State ("-1." + digits), "", "" },
+        { "component count 2e9", vst3State ("2000000000." + digits), "", "" },
+        { "controller count -1", vst3State (ownText, "-1.AAAA"), "", "" },
+        { "empty component", vst3State ("0."), "0.", "(none)" },
+        { "trailer size field past the block", vst3State (withTrailer (own, tree, 1u << 30).toBase64Encoding()), "", "" },
+        { "trailer tree that does not read", vst3State (withTrailer (own, tree, tree.getSize()).toBase64Encoding()), ownText, "(none)" },
+        { "deep", framed (0x7fffffffu, bytesOf ("<VST3PluginState>" + deep)), "", "" },
+        { "non-ASCII name before deep nesting",
+          framed (0x7fffffffu, bytesOf (juce::String::fromUTF8 ("<VST3PluginState \xc3\xa9=\"1\" a=\"") + deep + "\"/>")),
+          "(none)", "(none)" }, // it reads, but only the rebuilt element goes on
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto handed = readSavedSynthState (c.state.toBase64Encoding());
+
+        if (c.component.isEmpty())
+        {
+            EXPECT_TRUE (handed.isEmpty()) << c.name;
+            continue;
+        }
+
+        EXPECT_EQ (partOf (handed, "IComponent"), c.component) << c.name;
+        EXPECT_EQ (partOf (handed, "IEditController"), c.controller) << c.name;
+    }
+
+    // Another format's own bytes are handed over as they are.
+    EXPECT_EQ (readSavedSynthState (ownText), own);
+}
+
+TEST (HostState, BinaryAttributesOfALaterVersionAreNeverDecoded)
+{
+    for (const char* count : { "-1.AAAA", "2000000000.AAAA" })
+    {
+        auto x = stateWith ({ { "tonic", 5 } });
+        x.setAttribute ("base64:future", count);
+        auto p = makeProcessor();
+        restore (*p, frame (x));
+        EXPECT_EQ (p->tonic, 5) << count;
+    }
+}
+
+TEST (HostState, WaitsForTheMessageThreadAreBoundedAndCatchWhatTheCallThrows)
+{
+    // The message thread (this one) is busy: the call is abandoned and never runs late.
+    std::atomic<bool> ran { false }, returned { false }, answered { true };
+    std::thread host ([&]
+    {
+        answered = runOnMessageThread ([&] { ran = true; }, 100);
+        returned = true;
+    });
+    host.join();
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_TRUE (returned.load());
+    EXPECT_FALSE (answered.load());
+    EXPECT_FALSE (ran.load());
+
+    // What the call throws stays inside it.
+    EXPECT_TRUE (runOnMessageThread ([] { throw std::bad_alloc(); }));
+    std::atomic<bool> done { false };
+    std::thread thrower ([&] { answered = runOnMessageThread ([] { throw std::bad_alloc(); }); done = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return done.load(); }, 5000));
+    thrower.join();
+    EXPECT_TRUE (answered.load());
 }

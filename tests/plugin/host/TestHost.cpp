@@ -22,6 +22,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Vst3Module.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,10 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -391,10 +396,85 @@ juce::MemoryBlock framed (juce::uint32 length, const juce::MemoryBlock& text)
     return out.getMemoryBlock();
 }
 
+/** A plug-in's bytes followed by JUCE's private-data trailer: 8 zero bytes, the tree, the
+    size field (normally the tree's size) and the marker.
+*/
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& own, const juce::MemoryBlock& tree, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out.write (own.getData(), own.getSize());
+    out.writeInt64 (0);
+    out.write (tree.getData(), tree.getSize());
+    out.writeInt64 ((juce::int64) sizeField);
+    out.write ("JUCEPrivateData", 15);
+    return out.getMemoryBlock();
+}
+
+/** The private-data tree as JUCE's VST3 client writes it. */
+juce::MemoryBlock soundTrailerTree()
+{
+    juce::ValueTree t ("JUCEPrivateData");
+    t.setProperty ("Bypass", false, nullptr);
+    juce::MemoryOutputStream out;
+    t.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+/** Trees whose counts claim far more than their bytes hold: 2^31 - 1 properties, or a
+    Bypass value that is an array of 2^31 - 1 elements.
+*/
+juce::MemoryBlock treeClaimingProperties()
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (0x7fffffff);
+    out.writeString ("Bypass");
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock treeWithHugeBypassArray()
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (1);
+    out.writeString ("Bypass");
+    out.writeCompressedInt (6);
+    out.writeByte (7); // an array
+    out.writeCompressedInt (0x7fffffff);
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+/** A hosted VST3 copy's state as JUCE's hosting writes it, with the given base-64 texts. */
+juce::String vst3Sound (const juce::String& component, const juce::String& controller = {})
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (component);
+    if (controller.isNotEmpty())
+        wrapper.createNewChildElement ("IEditController")->addTextElement (controller);
+    return frame (wrapper).toBase64Encoding();
+}
+
+/** A bundle named name in folder whose library is a FIFO; empty where there are none. */
+juce::File fifoBundle (const juce::File& folder, const juce::String& name)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (folder, name);
+    return {};
+   #else
+    const auto bundle = folder.getChildFile (name + ".vst3");
+    const juce::File library (juce::String (platform::vst3ModuleFile (bundle.getFullPathName().toStdString())));
+    library.getParentDirectory().createDirectory();
+    library.deleteFile();
+    return mkfifo (library.getFullPathName().toRawUTF8(), 0600) == 0 ? bundle : juce::File();
+   #endif
+}
+
 /** Hostile states restored over a good one: none crashes or hangs the plug-in, the good
     tuning and synth keep playing, and the plug-in saves exactly the good state again.
 */
 void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance, const juce::PluginDescription& self,
+                            const juce::PluginDescription& synth, const juce::MemoryBlock& sound,
                             const Chord& chord, const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& reopen)
 {
     const auto good = savedXml (*instance);
@@ -420,8 +500,18 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     const auto deep = juce::String::repeatedString ("<a>", 30000);
     const auto textOf = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
 
+    const auto tree = soundTrailerTree();
+    const auto manyProperties = treeClaimingProperties();
+    const auto hugeArray = treeWithHugeBypassArray();
+    const auto fifoFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("brisqualen-fifo-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    const auto fifo = fifoBundle (fifoFolder, "Fifo Synth");
+    auto fifoSynth = synth;
+    fifoSynth.name = "Fifo Synth";
+    fifoSynth.fileOrIdentifier = fifo.getFullPathName();
+
     struct Case { const char* name; juce::MemoryBlock component; };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "deep nesting", framed ((juce::uint32) (10 + deep.length()), textOf ("<DremHost>" + deep)) },
         { "deep synth text", with ("synth", deep) },
         { "deep synth description", with ("synth", "<?xml version=\"1.0\"?><PLUGIN name=\"x\">" + deep) },
@@ -434,7 +524,21 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
         { "huge length field", framed (0x7fffffffu, textOf ("<DremHost makam=")) },
         { "negative length field", framed (0x80000000u, textOf (goodText)) },
         { "invalid UTF-8", framed (16, juce::MemoryBlock ("<DV\xfa", 4)) },
+        // JUCE's wrapper reads its private-data trailer before the plug-in sees the state.
+        { "sound private-data trailer", withTrailer (goodBlock, tree, tree.getSize()) },
+        { "trailer size field past the block", withTrailer (goodBlock, tree, 0xffffffffffff0000ull) },
+        { "trailer size field one byte too large", withTrailer (goodBlock, tree, goodBlock.getSize() + tree.getSize() + 1) },
+        { "trailer marker alone", textOf ("0123456JUCEPrivateData") },
+        { "trailer tree claiming 2^31 properties", withTrailer (goodBlock, manyProperties, manyProperties.getSize()) },
+        { "trailer Bypass as an array of 2^31 elements", withTrailer (goodBlock, hugeArray, hugeArray.getSize()) },
+        // A later version's binary attribute is not decoded: its count is not to be trusted.
+        { "base64 attribute of count -1", with ("base64:future", "-1.AAAA") },
+        { "base64 attribute of count 2e9", with ("base64:future", "2000000000.AAAA") },
     };
+    if (fifo != juce::File())
+        cases.push_back ({ "synth library that is a FIFO", with ("synth", fifoSynth.createXml()->toString()) });
+    else
+        std::cout << "hostile state, synth library that is a FIFO: skipped, no FIFOs here" << std::endl;
 
     for (const auto& c : cases)
     {
@@ -476,6 +580,53 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
            "hostile state, deep synth state: the synth restored without it");
     check (waitForCopies (*instance), "hostile state, deep synth state: the copies sound");
     std::cout << "hostile state, deep synth state: done" << std::endl;
+
+    // Synth sounds that JUCE's hosting or the synth's own JUCE wrapper would trust: each is
+    // restored over the good state; the synth stays and plays, with the sound when its bytes
+    // read (the synth's damaged private data left off), else with its default sound.
+    const auto goodSound = good->getStringAttribute ("synthState");
+    const auto soundText = sound.toBase64Encoding();
+    const auto afterDot = soundText.fromFirstOccurrenceOf (".", false, false);
+    const auto nonAsciiName = framed ((juce::uint32) (30 + deep.length()),
+                                      textOf (juce::String::fromUTF8 ("<VST3PluginState \xc3\xa9=\"1\" a=\"") + deep + "\"/>"));
+    struct SoundCase { const char* name; juce::String synthState; bool keepsSound; };
+    const SoundCase sounds[] = {
+        { "component count -1", vst3Sound ("-1." + afterDot), false },
+        { "component count 2e9", vst3Sound ("2000000000." + afterDot), false },
+        { "controller count -1", vst3Sound (soundText, "-1.AAAA"), false },
+        { "non-ASCII attribute name before deep nesting", nonAsciiName.toBase64Encoding(), false },
+        { "synth trailer size field past the block", vst3Sound (withTrailer (sound, tree, 0x7fffffffffffull).toBase64Encoding()), false },
+        { "synth trailer tree claiming 2^31 properties",
+          vst3Sound (withTrailer (sound, manyProperties, manyProperties.getSize()).toBase64Encoding()), true },
+        { "synth trailer Bypass as an array of 2^31 elements",
+          vst3Sound (withTrailer (sound, hugeArray, hugeArray.getSize()).toBase64Encoding()), true },
+    };
+
+    for (const auto& c : sounds)
+    {
+        const juce::String at = juce::String ("hostile synth state, ") + c.name;
+        restoreComponent (*instance, goodBlock);
+        savedXml (*instance);
+        savedXml (*instance);
+
+        const auto started = juce::Time::getMillisecondCounter();
+        restoreComponent (*instance, with ("synthState", c.synthState));
+        savedXml (*instance);
+        const auto saved = savedXml (*instance);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+
+        check (took < 5000, at + ": restored in " + juce::String ((int) took) + " ms");
+        check (saved != nullptr && saved->getStringAttribute ("synth") == good->getStringAttribute ("synth")
+                   && saved->getStringAttribute ("synthState") != c.synthState,
+               at + ": the synth restored, never with those bytes");
+        if (c.keepsSound)
+            check (saved != nullptr && saved->getStringAttribute ("synthState") == goodSound, at + ": keeps the sound");
+        check (waitForCopies (*instance), at + ": the copies sound");
+        std::cout << at << ": done in " << (int) took << " ms" << std::endl;
+    }
+
+    restoreComponent (*instance, goodBlock);
+    fifoFolder.deleteRecursively();
 }
 
 /** Restores that once left the plug-in saving another synth than it played, notes sounding
@@ -580,7 +731,174 @@ void restoreOverPlayingStates (const juce::MemoryBlock& goodBlock, const juce::P
     }
 }
 
-int run (const juce::File& hostSo, const juce::File& synthSo)
+/** What one note sounds like: its frequency from the sine's zero crossings, its level. */
+struct Probe
+{
+    double hz = 0.0, rms = 0.0;
+    bool finite = true;
+};
+
+Probe probe (juce::AudioPluginInstance& p, int key)
+{
+    Probe result;
+    std::vector<float> x;
+    juce::AudioBuffer<float> audio (2, block);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 1);
+
+    for (int b = 0; b < 32; ++b)
+    {
+        audio.clear();
+        p.processBlock (audio, midi);
+        midi.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                result.finite = result.finite && std::isfinite (audio.getSample (ch, i));
+        if (b >= 4)
+            x.insert (x.end(), audio.getReadPointer (0), audio.getReadPointer (0) + block);
+    }
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    audio.clear();
+    p.processBlock (audio, midi);
+
+    double first = -1.0, last = -1.0, sum = 0.0;
+    int crossings = 0;
+    for (size_t i = 1; i < x.size(); ++i)
+    {
+        sum += (double) x[i] * x[i];
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double t = (double) (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (first < 0.0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    result.rms = std::sqrt (sum / (double) juce::jmax ((size_t) 1, x.size()));
+    if (crossings > 1 && result.rms > 1.0e-4)
+        result.hz = rate * (crossings - 1) / (last - first);
+    return result;
+}
+
+/** The component block the plug-in saves now (its own state and JUCE's trailer). */
+juce::MemoryBlock savedComponent (juce::AudioPluginInstance& host)
+{
+    juce::MemoryBlock wrapped;
+    host.getStateInformation (wrapped);
+    return componentStateOf (wrapped);
+}
+
+/** Restores, then saves twice: the first save waits for the restore on the plug-in's
+    message thread, the second for the copies the restore began to build.
+*/
+juce::MemoryBlock restoreAndSettle (juce::AudioPluginInstance& host, const juce::MemoryBlock& component)
+{
+    const auto stateBlock = asVst3State (component);
+    host.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
+    savedComponent (host);
+    return savedComponent (host);
+}
+
+bool sameSaved (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto x = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+    const auto y = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    return x != nullptr && y != nullptr && x->isEquivalentTo (y.get(), false);
+}
+
+/** The fields of a saved state that say what it plays, for a failure's line. */
+juce::String savedSummary (const juce::MemoryBlock& saved)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    if (xml == nullptr)
+        return "nothing";
+    juce::String synth = "no synth";
+    if (auto d = juce::parseXML (xml->getStringAttribute ("synth")))
+        synth = "synth \"" + d->getStringAttribute ("name") + "\" (" + d->getStringAttribute ("format") + ", "
+              + d->getStringAttribute ("file") + ")";
+    return synth + ", makam " + xml->getStringAttribute ("makam") + ", tonic " + xml->getStringAttribute ("tonic")
+         + ", voices " + xml->getStringAttribute ("voices") + ", bend " + xml->getStringAttribute ("bend")
+         + ", " + juce::String (xml->getStringAttribute ("synthState").length()) + " characters of sound";
+}
+
+/** The plug-in's own saved state with 1 to 4 bytes changed, flips times from a fixed seed,
+    restored over the good playing state: each returns within 5 s, plays finite audio, and
+    what it then saves, reloaded into a fresh instance, plays the same note the same.
+*/
+void flipSavedBytes (std::unique_ptr<juce::AudioPluginInstance>& host, int flips, juce::int64 seed,
+                     const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& fresh)
+{
+    constexpr int key = 67;
+    const auto good = savedComponent (*host);
+    const auto reference = probe (*host, key);
+    check (reference.hz > 0.0 && reference.finite, "byte flips: the good state plays");
+    juce::Random random (seed);
+    int failed = 0, refused = 0, slowest = 0;
+
+    for (int f = 0; f < flips && host != nullptr; ++f)
+    {
+        auto bytes = good;
+        juce::String where;
+        const int count = 1 + random.nextInt (4);
+        for (int i = 0; i < count; ++i)
+        {
+            // A quarter of them within JUCE's private-data trailer at the end.
+            const int size = (int) bytes.getSize();
+            const int at = random.nextInt (4) == 0 ? size - 1 - random.nextInt (juce::jmin (size, 64)) : random.nextInt (size);
+            bytes[(size_t) at] = (char) (bytes[(size_t) at] ^ (1 + random.nextInt (255)));
+            where << (i > 0 ? "," : "") << at;
+        }
+
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto saved = restoreAndSettle (*host, bytes);
+        const auto took = (int) (juce::Time::getMillisecondCounter() - started);
+        slowest = juce::jmax (slowest, took);
+        const auto played = probe (*host, key);
+
+        juce::StringArray faults;
+        if (took > 5000) faults.add ("restored in " + juce::String (took) + " ms");
+        if (! played.finite) faults.add ("audio not finite");
+
+        if (sameSaved (saved, good))
+        {
+            ++refused;
+            if (std::abs (1200.0 * std::log2 (juce::jmax (1.0, played.hz) / reference.hz)) > 0.5)
+                faults.add ("saves the good state but plays another pitch");
+        }
+        else if (auto reload = fresh())
+        {
+            restoreAndSettle (*reload, saved);
+            const auto again = probe (*reload, key);
+            const bool silentBoth = played.hz == 0.0 && again.hz == 0.0;
+            const double cents = silentBoth ? 0.0
+                               : (played.hz > 0.0 && again.hz > 0.0 ? 1200.0 * std::log2 (again.hz / played.hz) : 1.0e9);
+            if (std::abs (cents) > 0.5 || std::abs (again.rms - played.rms) > 0.01 * juce::jmax (played.rms, 1.0e-3))
+                faults.add ("its saved state plays " + juce::String (again.hz, 2) + " Hz at " + juce::String (again.rms, 4)
+                            + " where it played " + juce::String (played.hz, 2) + " Hz at " + juce::String (played.rms, 4)
+                            + ", saving " + savedSummary (saved));
+            if (! again.finite) faults.add ("its saved state plays audio that is not finite");
+            reload->releaseResources();
+            reload.reset();
+
+            // The next flip starts from the good state again.
+            restoreAndSettle (*host, good);
+        }
+
+        if (! faults.isEmpty())
+        {
+            if (++failed <= 25)
+                check (false, "byte flip " + juce::String (f) + " at " + where + ": " + faults.joinIntoString ("; "));
+            else
+                ++failures;
+        }
+    }
+
+    std::cout << "byte flips: " << flips << " from seed " << seed << ", " << refused << " refused, "
+              << failed << " failed, slowest " << slowest << " ms" << std::endl;
+}
+
+int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
 {
     checkFactory (hostSo);
 
@@ -693,8 +1011,23 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
                "saved synth state is the restored one");
     }
 
+    if (flips > 0)
+    {
+        // Only the sweep: the chords and tables above are the other run's.
+        flipSavedBytes (host, flips, 0x5eed0fb17e5LL, [&]
+        {
+            auto fresh = open();
+            if (fresh != nullptr)
+                prepare (*fresh);
+            return fresh;
+        });
+        close (host);
+        return failures == 0 ? 0 : 1;
+    }
+
+
     auto goodState = savedXml (*host);
-    restoreHostileStates (host, *found[0], scalaChord, [&]
+    restoreHostileStates (host, *found[0], *synths[0], soundState, scalaChord, [&]
     {
         close (host);
         auto fresh = open();
@@ -719,14 +1052,15 @@ int run (const juce::File& hostSo, const juce::File& synthSo)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
     {
-        std::cerr << "usage: brisqualen_test_host <host library> <test synth library>" << std::endl;
+        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N]" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])));
+    const int flips = argc == 5 ? juce::String (argv[4]).getIntValue() : 0;
+    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips);
     std::cout << (result == 0 ? "test host: ok" : "test host: " + std::to_string (failures) + " failed") << std::endl;
     return result;
 }
