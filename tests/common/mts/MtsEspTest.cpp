@@ -5,13 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/LibraryFile.h"
 #include "platform/MtsEspLocation.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
+
+#if ! defined (_WIN32)
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -160,30 +168,119 @@ TEST_P (MtsEspFailure, EveryCallIsInertAndAnswersFalseOrZero)
     mts.deregisterMaster();
 }
 
+// A library that lacks any entry is no MTS-ESP library: none of it is used.
 INSTANTIATE_TEST_SUITE_P (Libraries, MtsEspFailure, ::testing::Values (
     //                                                     installed loaded canRegister ipc clients
     FailureCase { "Missing", MtsStandIn::Library::missing,            false, false, true,  false, 0 },
-    FailureCase { "NoEntries", MtsStandIn::Library::bare,             true,  true,  true,  false, 0 },
-    FailureCase { "NoHasMaster", MtsStandIn::Library::lacksHasMaster, true,  true,  true,  true,  3 },
-    FailureCase { "NoTable", MtsStandIn::Library::lacksTuningTable,   true,  true,  false, false, 0 }),
+    FailureCase { "NoEntries", MtsStandIn::Library::bare,             true,  false, true,  false, 0 },
+    FailureCase { "NoHasMaster", MtsStandIn::Library::lacksHasMaster, true,  false, true,  false, 0 },
+    FailureCase { "NoTable", MtsStandIn::Library::lacksTuningTable,   true,  false, true,  false, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (MtsEspFailure, AnUnreadableFileLeavesEverythingInert)
+//==============================================================================
+namespace
 {
-    MtsStandIn fixture (MtsStandIn::Library::missing);
+std::string fileBytes (const std::string& path)
+{
+    std::ifstream in (std::filesystem::u8path (path), std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), {});
+}
+
+// The header field that names the machine: ELF e_machine, or the PE file header's Machine.
+std::size_t machineField (const std::string& library)
+{
+    if (library.compare (0, 4, "\x7f" "ELF") == 0)
+        return 18;
+    const auto pe = (unsigned char) library[0x3c] | (unsigned char) library[0x3d] << 8;
+    return (std::size_t) pe + 4;
+}
+
+std::string withMachine (std::string library, unsigned machine)
+{
+    const auto at = machineField (library);
+    library[at] = (char) (machine & 0xff);
+    library[at + 1] = (char) (machine >> 8);
+    return library;
+}
+
+struct LibraryFileCase
+{
+    const char* name;
+    std::function<std::string (const std::string& standIn)> bytes;   // empty result with fifo: a FIFO
+    bool isFolder = false, isFifo = false;
+    bool works = false;
+};
+
+void PrintTo (const LibraryFileCase& c, std::ostream* os) { *os << c.name; }
+
+#if defined (_WIN32)
+constexpr unsigned otherMachine = platform::peMachineArm64;
+#else
+constexpr unsigned otherMachine = platform::elfMachineAarch64;
+#endif
+
+const LibraryFileCase libraryFiles[] = {
+    { "TheStandIn",      [] (const std::string& s) { return s; }, false, false, true },
+    { "Empty",           [] (const std::string&) { return std::string(); } },
+    { "Text",            [] (const std::string&) { return std::string ("not a library\n"); } },
+    { "First3000Bytes",  [] (const std::string& s) { return s.substr (0, 3000); } },
+    { "First12KB",       [] (const std::string& s) { return s.substr (0, 12 * 1024); } },   // inside the code
+    { "OtherMachine",    [] (const std::string& s) { return withMachine (s, otherMachine); } },
+    { "HeaderOnly",      [] (const std::string& s) { return s.substr (0, 64); } },
+    { "Folder",          nullptr, true },
+#if ! defined (_WIN32)
+    { "Fifo",            nullptr, false, true },
+    { "Elf32",           [] (std::string s) { s[4] = 1; return s; } },
+    { "BigEndian",       [] (std::string s) { s[5] = 2; return s; } },
+    { "AnExecutable",    [] (std::string s) { s[16] = 2; return s; } },   // ET_EXEC
+#else
+    { "NoDll",           [] (std::string s) { s[machineField (s) + 19] &= ~0x20; return s; } },
+#endif
+};
+
+class MtsLibraryFile : public ::testing::TestWithParam<LibraryFileCase> {};
+} // namespace
+
+// Whatever sits at the library's path, nothing crashes or blocks, and only the real thing
+// counts as installed and gets loaded.
+TEST_P (MtsLibraryFile, OnlyAWholeLibraryOfThisMachineIsInstalledAndLoaded)
+{
+    const auto& c = GetParam();
+    std::string standIn;
     {
-        std::FILE* f = std::fopen (fixture.libraryPath().c_str(), "w");
-        ASSERT_NE (f, nullptr);
-        std::fputs ("not a library", f);
-        std::fclose (f);
+        MtsStandIn original;
+        standIn = fileBytes (original.libraryPath());
     }
-    EXPECT_TRUE (isMtsEspInstalled());   // the file exists; loading it fails
+    ASSERT_GT (standIn.size(), 4096u);
+
+    MtsStandIn fixture (MtsStandIn::Library::missing);
+    const auto path = std::filesystem::u8path (fixture.libraryPath());
+    if (c.isFolder)
+        ASSERT_TRUE (std::filesystem::create_directory (path));
+#if ! defined (_WIN32)
+    else if (c.isFifo)
+        ASSERT_EQ (mkfifo (fixture.libraryPath().c_str(), 0600), 0);
+#endif
+    else
+    {
+        std::ofstream out (path, std::ios::binary);
+        const auto bytes = c.bytes (standIn);
+        out.write (bytes.data(), (std::streamsize) bytes.size());
+        ASSERT_TRUE (out.good());
+    }
+
+    EXPECT_EQ (platform::isLoadableLibraryFile (fixture.libraryPath()), c.works);
+    EXPECT_EQ (isMtsEspInstalled(), c.works);
 
     MtsEsp mts (fixture.libraryPath());
-    EXPECT_FALSE (mts.isLoaded());
+    EXPECT_EQ (mts.isLoaded(), c.works);
+    EXPECT_EQ (mts.hasIpc(), c.works);
     EXPECT_TRUE (mts.canRegisterMaster());
     EXPECT_FALSE (mts.registerClient()->hasMaster());
 }
+
+INSTANTIATE_TEST_SUITE_P (Files, MtsLibraryFile, ::testing::ValuesIn (libraryFiles),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 TEST (MtsEspInProcess, ClientsReadTheMasterOfTheSameProcess)
