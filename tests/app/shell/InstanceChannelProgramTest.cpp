@@ -133,3 +133,18 @@ TEST_P (InstanceChannelProgram, EveryStartReachesTheOneInstance)
 
 INSTANTIATE_TEST_SUITE_P (Cases, InstanceChannelProgram, ::testing::ValuesIn (channelCases),
     [] (const auto& row) { return juce::String (row.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
+
+TEST (InstanceChannelProgramSilence, AStartThatReachesNoInstanceSaysSoAndFails)
+{
+    // Another process of this user holds the lock and listens nowhere (hung, or not ours).
+    ProgramHarness h;
+    const auto lock = runtimeOf (h).getChildFile ("Brisqualen.lock").getFullPathName().toStdString();
+    ChildProcess holder ({ "/usr/bin/flock", lock, "/bin/sleep", "30" }, h.env, "/dev/null", "/dev/null");
+    ::usleep (300000);
+
+    auto quit = h.start ({ "--quit" }, "quit.txt");
+    EXPECT_EQ (quit->wait (15000), 1);
+    EXPECT_TRUE (h.folder.getChildFile ("stderr.txt").loadFileAsString()
+                     .contains ("Brisqualen: the running instance did not answer; nothing was handed to it"));
+    EXPECT_EQ (h.findMainWindow(), 0u);
+}
