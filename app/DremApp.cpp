@@ -7,6 +7,8 @@
 #include "SelfTest.h"
 #include "Settings.h"
 
+#include <cstdio>
+
 DremApp::~DremApp()
 {
     tray.reset();
@@ -29,9 +31,19 @@ void DremApp::initialise (const juce::String&)
     const auto arguments = platform::processArguments();
     if (! allowsSecondInstance (arguments) && ! platform::InstanceChannel::handledByJuce())
     {
-        instanceChannel = std::make_unique<platform::InstanceChannel> (getApplicationName());
-        if (instanceChannel->claim (arguments) == platform::InstanceChannel::Claim::handedOver)
+        instanceChannel = std::make_unique<platform::InstanceChannel> (getApplicationName(), asksRunningInstanceToQuit);
+        const auto claim = instanceChannel->claim (arguments);
+        if (claim != platform::InstanceChannel::Claim::first)
         {
+            // Never dropped in silence: a start whose line did not reach the instance says so.
+            if (claim != platform::InstanceChannel::Claim::handedOver)
+            {
+                std::fputs (claim == platform::InstanceChannel::Claim::tooLong
+                                ? "Brisqualen: the command line is too long to hand to the running instance\n"
+                                : "Brisqualen: the running instance did not answer; nothing was handed to it\n",
+                            stderr);
+                setApplicationReturnValue (1);
+            }
             instanceChannel.reset();
             quit();
             return;
@@ -111,6 +123,9 @@ void DremApp::handleSecondStart (const juce::StringArray& arguments)
 
 void DremApp::systemRequestedQuit()
 {
+    // From here a later start waits for this one to end and becomes the instance itself.
+    if (instanceChannel != nullptr)
+        instanceChannel->stopAccepting();
     quit();
 }
 

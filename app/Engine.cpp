@@ -36,7 +36,8 @@ Engine::Engine (juce::PropertiesFile& s, MidiPorts& p, MtsEsp& m)
         openOutputPort();
     }
 
-    if (! isMtsEspInstalled())
+    // A file at the library's place that is no MTS-ESP library of this machine is none.
+    if (! isMtsEspInstalled() || ! mtsEsp.isLoaded())
         mtsState = "unavailable";
     else if (mtsEsp.canRegisterMaster())
     {

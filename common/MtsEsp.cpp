@@ -1,15 +1,15 @@
 #include "MtsEsp.h"
 
 #include "platform/DynamicLibrary.h"
+#include "platform/LibraryFile.h"
 #include "platform/MtsEspLocation.h"
-#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 std::string mtsEspLibraryPath() { return platform::mtsEspLoadPath(); }
 
-bool isMtsEspInstalled() { return platform::isRegularFile (platform::mtsEspInstallTestPath()); }
+bool isMtsEspInstalled() { return platform::isLoadableLibraryFile (platform::mtsEspInstallTestPath()); }
 
 double clampOffset (double offsetCents)
 {
@@ -75,8 +75,28 @@ struct MtsEsp::Impl
 
         const double* (*getTuningTable)() = nullptr;
         resolve (library, getTuningTable, "MTS_GetTuningTable");
-        if (getTuningTable != nullptr)
-            table = getTuningTable();
+
+        // Another library at this path, or a part of one, is not MTS-ESP: none of its
+        // functions is called, whatever they happen to be named.
+        const bool complete = registerMaster != nullptr && deregisterMaster != nullptr && hasMaster != nullptr
+                              && hasIpc != nullptr && getNumClients != nullptr && setNoteTunings != nullptr
+                              && setScaleName != nullptr && registerClient != nullptr
+                              && deregisterClient != nullptr && getTuningTable != nullptr;
+        if (! complete)
+        {
+            registerMaster = nullptr;
+            deregisterMaster = nullptr;
+            hasMaster = nullptr;
+            hasIpc = nullptr;
+            getNumClients = nullptr;
+            setNoteTunings = nullptr;
+            setScaleName = nullptr;
+            registerClient = nullptr;
+            deregisterClient = nullptr;
+            library.close();
+            return;
+        }
+        table = getTuningTable();
     }
 
     platform::DynamicLibrary library;

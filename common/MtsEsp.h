@@ -9,8 +9,9 @@
 //     auto client = mts.registerClient();           // a plug-in instance holds one for life
 //     double semis = client->retuningInSemitones (64);
 //
-// A missing library or entry makes every call do nothing and answer false or 0;
-// canRegisterMaster then answers true. No framework here.
+// A missing library, a file that is no library of this machine, or one that lacks any entry
+// makes every call do nothing and answer false or 0; canRegisterMaster then answers true.
+// No framework here.
 
 #include "Makams.h"
 
@@ -24,7 +25,11 @@
 */
 std::string mtsEspLibraryPath();
 
-/** True when the library file of mtsEspLibraryPath exists. Tested before registering as master. */
+/** True when the library file at the installation test's path (mtsEspLibraryPath on Linux)
+    is a shared library for this machine whose headers fit the file. It is not loaded here;
+    MtsEsp::isLoaded tells whether its entries resolve. Both are tested before registering
+    as master.
+*/
 bool isMtsEspInstalled();
 
 /** The largest offset in cents, either way, that is ever played or published. */
@@ -64,7 +69,10 @@ public:
     MtsEsp (const MtsEsp&) = delete;
     MtsEsp& operator= (const MtsEsp&) = delete;
 
-    /** True when the library file was loaded (entries may still be missing). */
+    /** True when the library file passed the check of platform::isLoadableLibraryFile, loaded,
+        and every entry used here resolved. Otherwise nothing of it is kept and every call is
+        inert; with isMtsEspInstalled this is what "installed" means.
+    */
     bool isLoaded() const;
 
     //==============================================================================

@@ -448,7 +448,7 @@ bool DremHostProcessor::switchMtsMaster (bool on)
 
     if (on)
     {
-        // A library file that exists but does not load counts as not installed.
+        // A library file that is not MTS-ESP, or does not load, counts as not installed.
         if (! isMtsEspInstalled() || ! mts->isLoaded())
         {
             refuse ({ "MTS-ESP is not installed", utf8 ("MTS-ESP kurulu değil") });

@@ -1,5 +1,7 @@
 #include "DynamicLibrary.h"
 
+#include "LibraryFile.h"
+
 #if defined (_WIN32)
  #ifndef WIN32_LEAN_AND_MEAN
   #define WIN32_LEAN_AND_MEAN
@@ -23,7 +25,7 @@ bool DynamicLibrary::open (const std::string& utf8Path)
 {
     close();
     const auto wide = widen (utf8Path);
-    if (! wide.empty())
+    if (! wide.empty() && isLoadableLibraryFile (utf8Path))
         handle = (void*) LoadLibraryW (wide.c_str());
     return isOpen();
 }
@@ -45,8 +47,9 @@ void* DynamicLibrary::symbol (const char* name) const
 bool DynamicLibrary::open (const std::string& utf8Path)
 {
     close();
-    // A bare file name would make dlopen search the system's library path.
-    if (utf8Path.find ('/') != std::string::npos)
+    // A bare file name would make dlopen search the system's library path; a file that is
+    // no library of this machine, or is cut short, must never reach the loader.
+    if (utf8Path.find ('/') != std::string::npos && isLoadableLibraryFile (utf8Path))
         handle = dlopen (utf8Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     return isOpen();
 }

@@ -18,7 +18,9 @@ class DynamicLibrary
 public:
     DynamicLibrary() = default;
 
-    /** Opens a library by its path (UTF-8); on failure isOpen answers false. */
+    /** Opens a library by its path (UTF-8), only when isLoadableLibraryFile passes it (the
+        file may still change between that check and the load); on failure isOpen answers false.
+    */
     explicit DynamicLibrary (const std::string& utf8Path);
     ~DynamicLibrary();
 

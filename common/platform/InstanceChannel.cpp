@@ -14,6 +14,9 @@
  #include <sys/stat.h>
  #include <sys/un.h>
  #include <unistd.h>
+ #include <algorithm>
+ #include <atomic>
+ #include <mutex>
  #include <string>
  #include <vector>
 #endif
@@ -25,19 +28,23 @@ namespace platform
 
 struct InstanceChannel::Impl {};
 
-InstanceChannel::InstanceChannel (const juce::String&) {}
+InstanceChannel::InstanceChannel (const juce::String&, std::function<bool (const juce::StringArray&)>) {}
 InstanceChannel::~InstanceChannel() = default;
 bool InstanceChannel::handledByJuce() { return true; }
 InstanceChannel::Claim InstanceChannel::claim (const juce::StringArray&) { return Claim::first; }
 void InstanceChannel::startListening (std::function<void (const juce::StringArray&)>) {}
+void InstanceChannel::stopAccepting() {}
 juce::File InstanceChannel::runtimeFolder (const juce::String&) { return {}; }
 
 #else
 
 namespace
 {
-constexpr size_t maxMessageBytes = 64 * 1024;
+constexpr size_t maxMessageBytes = InstanceChannel::maxMessageBytes;
 constexpr size_t maxPendingPeers = 16;
+
+// The one byte the running instance answers a complete message with.
+constexpr char taken = 1, quitting = 2, oversized = 3;
 
 /** `path` as a folder of ours: made 0700 when missing; refused when it is a link, not a
     folder, or someone else's. A folder of ours that others could enter is closed to them.
@@ -120,19 +127,38 @@ bool peerIsSameUser (int fd)
     return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
-/** Each argument in UTF-8, ended by a NUL; arguments past the size limit are left out. */
+/** Each argument in UTF-8, ended by a NUL. */
 std::string encodeArguments (const juce::StringArray& arguments)
 {
     std::string bytes;
     for (const auto& a : arguments)
     {
-        const std::string utf8 = a.toStdString();
-        if (bytes.size() + utf8.size() + 1 > maxMessageBytes)
-            break;
-        bytes += utf8;
+        bytes += a.toStdString();
         bytes += '\0';
     }
     return bytes;
+}
+
+const char* const lockLeaf = ".lock";
+const char* const socketLeaf = ".sock";
+
+/** True when `folder` can hold the channel: we may create entries in it, no folder sits
+    at the lock's or the socket's name (anything else there is replaced), and the socket's
+    path fits a socket address. Every start judges a folder alike, so all meet in one.
+*/
+bool canHoldChannel (const std::string& folder, const std::string& appName)
+{
+    if (::access (folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    if (folder.size() + 1 + appName.size() + std::strlen (socketLeaf) >= sizeof (sockaddr_un::sun_path))
+        return false;
+    for (auto leaf : { lockLeaf, socketLeaf })
+    {
+        struct stat st {};
+        if (::lstat ((folder + "/" + appName + leaf).c_str(), &st) == 0 && S_ISDIR (st.st_mode))
+            return false;
+    }
+    return true;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -141,14 +167,15 @@ using Clock = std::chrono::steady_clock;
 //==============================================================================
 struct InstanceChannel::Impl : private juce::Thread
 {
-    explicit Impl (const juce::String& name) : juce::Thread (name + " instance channel"), appName (name) {}
+    Impl (const juce::String& name, std::function<bool (const juce::StringArray&)> ends)
+        : juce::Thread (name + " instance channel"), appName (name), endsInstance (std::move (ends)) {}
 
     ~Impl() override
     {
         alive->store (false);
         stopThread (2000);
         for (auto& peer : peers)
-            ::close (peer.fd);
+            ::close (peer.fd);   // not taken: their starts try again
         if (listenFd >= 0)
         {
             ::close (listenFd);
@@ -156,7 +183,7 @@ struct InstanceChannel::Impl : private juce::Thread
             ::unlink (socketFile.getFullPathName().toRawUTF8());
         }
         if (lockFd >= 0)
-            ::close (lockFd);   // releases the flock
+            ::close (lockFd);   // releases the flock, last: the next start may be the instance now
     }
 
     Claim claim (const juce::StringArray& arguments)
@@ -165,22 +192,40 @@ struct InstanceChannel::Impl : private juce::Thread
         if (folder == juce::File())
             return Claim::first;
 
-        socketFile = folder.getChildFile (appName + ".sock");
-        lockFd = openLockFile (folder.getChildFile (appName + ".lock").getFullPathName().toStdString());
-        if (lockFd < 0)
-            return Claim::first;
+        socketFile = folder.getChildFile (appName + socketLeaf);
+        const auto lockPath = folder.getChildFile (appName + lockLeaf).getFullPathName().toStdString();
+        const auto message = encodeArguments (arguments);
+        const bool quitsOnly = endsInstance && endsInstance (arguments);
 
-        if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
+        const auto deadline = Clock::now() + std::chrono::milliseconds (handOverWaitMs);
+        for (;;)
         {
-            openListeningSocket();
-            return Claim::first;
-        }
+            const int fd = openLockFile (lockPath);
+            if (fd < 0)
+                return Claim::first;   // the folder was judged able to hold it; it changed since
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            {
+                lockFd = fd;
+                // A start that only asks to quit found nobody: it never serves others.
+                if (! quitsOnly)
+                    openListeningSocket();
+                return Claim::first;
+            }
+            ::close (fd);
 
-        ::close (lockFd);
-        lockFd = -1;
-        sendToRunningInstance (encodeArguments (arguments));
-        // Even when sending failed, another instance holds the lock: never run a second one.
-        return Claim::handedOver;
+            if (message.size() > maxMessageBytes)
+                return Claim::tooLong;
+
+            switch (sendToRunningInstance (message, deadline))
+            {
+                case taken:     return Claim::handedOver;
+                case oversized: return Claim::tooLong;
+                default:        break;   // quitting, or gone meanwhile: the lock is worth another try
+            }
+            if (Clock::now() >= deadline)
+                return Claim::noAnswer;
+            juce::Thread::sleep (20);
+        }
     }
 
     void openListeningSocket()
@@ -203,54 +248,76 @@ struct InstanceChannel::Impl : private juce::Thread
             return;
         }
         listenFd = fd;
+        // Served at once, so a start never waits for this one's window; what arrives before
+        // startListening waits in `taken` for its callback.
+        startThread();
     }
 
-    void sendToRunningInstance (const std::string& message)
+    /** One attempt: the running instance's one-byte answer, or 0 when none came in time. */
+    char sendToRunningInstance (const std::string& message, Clock::time_point deadline) const
     {
         sockaddr_un addr {};
         if (! fillAddress (socketFile, addr))
-            return;
+            return 0;
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return 0;
 
-        // The first instance may hold the lock a moment before its socket listens.
-        for (int attempt = 0; attempt < 40; ++attempt)
+        // Connecting, sending and waiting for the answer all end at the deadline.
+        const auto left = std::max<long long> (1, std::chrono::duration_cast<std::chrono::microseconds> (deadline - Clock::now()).count());
+        timeval timeout { (time_t) (left / 1000000), (suseconds_t) (left % 1000000) };
+        ::setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof (timeout));
+        ::setsockopt (fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
+
+        char answer = 0;
+        if (::connect (fd, reinterpret_cast<sockaddr*> (&addr), sizeof (addr)) == 0 && peerIsSameUser (fd))
         {
-            const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                return;
-            if (::connect (fd, reinterpret_cast<sockaddr*> (&addr), sizeof (addr)) == 0)
+            const char* data = message.data();
+            size_t unsent = message.size();
+            while (unsent > 0)
             {
-                if (peerIsSameUser (fd))
-                {
-                    timeval timeout { 1, 0 };
-                    ::setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof (timeout));
-                    const char* data = message.data();
-                    size_t left = message.size();
-                    while (left > 0)
-                    {
-                        const auto n = ::send (fd, data, left, MSG_NOSIGNAL);
-                        if (n < 0 && errno == EINTR)
-                            continue;
-                        if (n <= 0)
-                            break;
-                        data += n;
-                        left -= (size_t) n;
-                    }
-                }
-                ::close (fd);   // the end of the message
-                return;
+                const auto n = ::send (fd, data, unsent, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                data += n;
+                unsent -= (size_t) n;
             }
-            ::close (fd);
-            juce::Thread::sleep (50);
+            if (unsent == 0 && ::shutdown (fd, SHUT_WR) == 0)   // the end of the message
+            {
+                for (;;)
+                {
+                    const auto n = ::recv (fd, &answer, 1, 0);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n != 1)
+                        answer = 0;
+                    break;
+                }
+            }
         }
+        ::close (fd);
+        return answer;
     }
 
     void startListening (std::function<void (const juce::StringArray&)> callback)
     {
-        if (listenFd < 0 || isThreadRunning())
+        if (listenFd < 0)
             return;
-        onArguments = std::move (callback);
-        startThread();
+        std::vector<juce::StringArray> early;
+        {
+            const std::lock_guard<std::mutex> lock (deliveryLock);
+            if (onArguments)
+                return;
+            onArguments = std::move (callback);
+            early.swap (waiting);
+        }
+        for (const auto& arguments : early)
+            post (arguments);
     }
+
+    void stopAccepting() { accepting.store (false); }
 
     //==============================================================================
     // One thread serves every peer at once, each against its own deadline, so a peer that
@@ -260,6 +327,7 @@ struct InstanceChannel::Impl : private juce::Thread
         int fd;
         Clock::time_point deadline;
         std::string bytes;
+        bool oversized = false;
     };
 
     void run() override
@@ -284,9 +352,13 @@ struct InstanceChannel::Impl : private juce::Thread
             if (::poll (fds.data(), (nfds_t) fds.size(), timeoutMs) < 0 && errno != EINTR)
                 break;
 
-            for (size_t i = peers.size(); i-- > 0;)
+            // In the order they connected: a "--quit" taken first turns away every later line.
+            std::vector<size_t> done;
+            for (size_t i = 0; i < peers.size(); ++i)
                 if (fds[i + 1].revents != 0 && readFrom (peers[i]))
-                    dropPeer (i);
+                    done.push_back (i);
+            for (size_t i = done.size(); i-- > 0;)
+                dropPeer (done[i]);
 
             const auto after = Clock::now();
             for (size_t i = peers.size(); i-- > 0;)
@@ -314,25 +386,50 @@ struct InstanceChannel::Impl : private juce::Thread
     /** Reads what has arrived; true when the peer is done with (message complete or failed). */
     bool readFrom (Peer& peer)
     {
-        char buffer[4096];
+        char buffer[16384];
         for (;;)
         {
             const auto n = ::recv (peer.fd, buffer, sizeof (buffer), 0);
             if (n > 0)
             {
-                // Past the limit the bytes are drained but not kept.
-                peer.bytes.append (buffer, std::min ((size_t) n, maxMessageBytes - std::min (maxMessageBytes, peer.bytes.size())));
+                // Past the limit the bytes are drained but not kept, and the line is refused whole.
+                if (peer.bytes.size() + (size_t) n > maxMessageBytes)
+                    peer.oversized = true;
+                else
+                    peer.bytes.append (buffer, (size_t) n);
                 continue;
             }
             if (n == 0)
             {
-                deliver (splitNulEnded (peer.bytes));   // a piece cut off is dropped
+                answer (peer);
                 return true;
             }
             if (errno == EINTR)
                 continue;
             return errno != EAGAIN && errno != EWOULDBLOCK;
         }
+    }
+
+    /** Judges a complete message: taken (and passed on) unless this instance is quitting. */
+    void answer (Peer& peer)
+    {
+        char verdict = taken;
+        juce::StringArray arguments;
+        if (peer.oversized)
+            verdict = oversized;
+        else if (! accepting.load())
+            verdict = quitting;
+        else
+        {
+            arguments = splitNulEnded (peer.bytes);   // a piece cut off is dropped
+            if (endsInstance && endsInstance (arguments))
+                accepting.store (false);
+        }
+
+        // One byte into an empty buffer: it never blocks. A start that went away meanwhile
+        // will try again, and its line counts then.
+        if (::send (peer.fd, &verdict, 1, MSG_NOSIGNAL) == 1 && verdict == taken)
+            deliver (arguments);
     }
 
     void dropPeer (size_t index)
@@ -343,6 +440,19 @@ struct InstanceChannel::Impl : private juce::Thread
 
     void deliver (const juce::StringArray& arguments)
     {
+        {
+            const std::lock_guard<std::mutex> lock (deliveryLock);
+            if (! onArguments)
+            {
+                waiting.push_back (arguments);
+                return;
+            }
+        }
+        post (arguments);
+    }
+
+    void post (const juce::StringArray& arguments)
+    {
         juce::MessageManager::callAsync ([flag = alive, cb = onArguments, arguments]
         {
             if (flag->load() && cb)
@@ -351,16 +461,21 @@ struct InstanceChannel::Impl : private juce::Thread
     }
 
     juce::String appName;
+    std::function<bool (const juce::StringArray&)> endsInstance;
     juce::File socketFile;
     int lockFd = -1;
     int listenFd = -1;
     std::vector<Peer> peers;   // the listening thread's own
+    std::atomic<bool> accepting { true };
+    std::mutex deliveryLock;   // guards onArguments and waiting
     std::function<void (const juce::StringArray&)> onArguments;
+    std::vector<juce::StringArray> waiting;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
 
 //==============================================================================
-InstanceChannel::InstanceChannel (const juce::String& appName) : impl (std::make_unique<Impl> (appName)) {}
+InstanceChannel::InstanceChannel (const juce::String& appName, std::function<bool (const juce::StringArray&)> endsInstance)
+    : impl (std::make_unique<Impl> (appName, std::move (endsInstance))) {}
 InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::handledByJuce() { return false; }
@@ -372,26 +487,35 @@ void InstanceChannel::startListening (std::function<void (const juce::StringArra
     impl->startListening (std::move (onArguments));
 }
 
+void InstanceChannel::stopAccepting() { impl->stopAccepting(); }
+
 juce::File InstanceChannel::runtimeFolder (const juce::String& appName)
 {
-    if (const char* xdg = std::getenv ("XDG_RUNTIME_DIR"))
-        if (xdg[0] == '/' && isPrivateFolder (xdg))
-            return juce::File (juce::CharPointer_UTF8 (xdg));
+    const auto name = appName.toStdString();
+    std::string primary;
+    if (const char* xdg = std::getenv ("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/' && isPrivateFolder (xdg))
+        primary = xdg;
 
     const auto leaf = appName.toLowerCase().toStdString() + "-" + std::to_string (::geteuid());
-    const auto tmp = "/tmp/" + leaf;
-    if (ensurePrivateFolder (tmp))
-        return juce::File (tmp);
+    if (primary.empty())
+    {
+        const auto tmp = "/tmp/" + leaf;
+        if (ensurePrivateFolder (tmp))
+            primary = tmp;
+    }
+    if (! primary.empty() && canHoldChannel (primary, name))
+        return juce::File (juce::CharPointer_UTF8 (primary.c_str()));
 
-    // Someone else made that name first (or planted a link there): it is never used. Our
-    // cache folder is one nobody else can take, and every start of ours finds it again.
+    // Someone else made that name first (or planted a link there), or the folder cannot hold
+    // the channel: it is never used. Our cache folder is one nobody else can take, and every
+    // start of ours finds it again.
     const auto cache = cacheFolder();
     if (cache.empty())
         return {};
     ::mkdir (cache.c_str(), 0700);
     const auto own = cache + "/" + leaf;
-    if (isSafeParent (cache) && ensurePrivateFolder (own))
-        return juce::File (own);
+    if (isSafeParent (cache) && ensurePrivateFolder (own) && canHoldChannel (own, name))
+        return juce::File (juce::CharPointer_UTF8 (own.c_str()));
     return {};
 }
 

@@ -72,6 +72,54 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     return result;
 }
 
+ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
+                                unsigned long long& fileSize)
+{
+    head.clear();
+    fileSize = 0;
+    const auto wide = widen (utf8Path);
+    if (wide.empty())
+        return ReadResult::unreadable;
+
+    HANDLE h = CreateFileW (wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ReadResult::unreadable;
+
+    ReadResult result = ReadResult::ok;
+    LARGE_INTEGER size {};
+
+    if (GetFileType (h) != FILE_TYPE_DISK || ! GetFileSizeEx (h, &size) || size.QuadPart < 0)
+        result = ReadResult::unreadable;
+    else
+    {
+        fileSize = (unsigned long long) size.QuadPart;
+        char buffer[16384];
+
+        while (head.size() < headLimit)
+        {
+            DWORD got = 0;
+            const auto want = (DWORD) std::min (sizeof (buffer), headLimit - head.size());
+            if (! ReadFile (h, buffer, want, &got, nullptr))
+            {
+                result = ReadResult::unreadable;
+                break;
+            }
+            if (got == 0)
+                break;
+            head.append (buffer, got);
+        }
+    }
+
+    CloseHandle (h);
+    if (result != ReadResult::ok)
+    {
+        head.clear();
+        fileSize = 0;
+    }
+    return result;
+}
+
 bool isRegularFile (const std::string& utf8Path)
 {
     const auto wide = widen (utf8Path);
@@ -131,6 +179,51 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     ::close (fd);
     if (result != ReadResult::ok)
         out.clear();
+    return result;
+}
+
+ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
+                                unsigned long long& fileSize)
+{
+    head.clear();
+    fileSize = 0;
+
+    const int fd = ::open (utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return ReadResult::unreadable;
+
+    ReadResult result = ReadResult::ok;
+    struct stat st {};
+
+    if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode) || st.st_size < 0)
+        result = ReadResult::unreadable;
+    else
+    {
+        fileSize = (unsigned long long) st.st_size;
+        char buffer[16384];
+
+        while (head.size() < headLimit)
+        {
+            const auto got = ::read (fd, buffer, std::min (sizeof (buffer), headLimit - head.size()));
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                result = ReadResult::unreadable;
+                break;
+            }
+            if (got == 0)
+                break;
+            head.append (buffer, (std::size_t) got);
+        }
+    }
+
+    ::close (fd);
+    if (result != ReadResult::ok)
+    {
+        head.clear();
+        fileSize = 0;
+    }
     return result;
 }
 

@@ -26,6 +26,13 @@ enum class ReadResult
 */
 ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out);
 
+/** Reads at most headLimit bytes from the start of the regular file at utf8Path into head
+    and gives its whole size in fileSize; a larger file is no error here. head is cleared and
+    fileSize 0 on every result other than ok. Any thread.
+*/
+ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
+                                unsigned long long& fileSize);
+
 /** True when path names an existing regular file (a link to one counts). */
 bool isRegularFile (const std::string& utf8Path);
 

@@ -32,3 +32,4 @@ run_fuzzer fuzz_xml     xml     20 16384 xml.dict    # parseXmlBounded, xmlFromB
 run_fuzzer fuzz_preset  preset  20 16384 json.dict   # the preset reader
 run_fuzzer fuzz_uistate uistate 20 16384 json.dict   # the view-state restore
 run_fuzzer fuzz_host_state host-state 20 65536 host-state.dict  # the plug-in's setStateInformation
+run_fuzzer fuzz_library_header library-header 20 16384  # the MTS-ESP library file's headers

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace proctest;
 
@@ -186,19 +188,40 @@ TEST (HostMtsMaster, RefusedWhileAnotherMasterRuns)
 
 TEST (HostMtsMaster, RefusedAsNotInstalledWhenTheLibraryIsMissingOrBroken)
 {
-    for (bool broken : { false, true })
+    // What may sit at the library's place: nothing, text, a cut-off stand-in, or libraries
+    // that lack entries (one of them answers "a master is present" to anyone).
+    const struct { const char* name; MtsStandIn::Library library; const char* text; std::size_t keep; } cases[] = {
+        { "missing",          MtsStandIn::Library::missing,          nullptr, 0 },
+        { "text",             MtsStandIn::Library::missing,          "not a shared library", 0 },
+        { "first 3000 bytes", MtsStandIn::Library::standIn,          nullptr, 3000 },
+        { "no entries",       MtsStandIn::Library::bare,             nullptr, 0 },
+        { "only HasMaster",   MtsStandIn::Library::lacksTuningTable, nullptr, 0 },
+    };
+    for (const auto& c : cases)
     {
-        MtsStandIn standIn (MtsStandIn::Library::missing);
-        if (broken)
-            std::ofstream (standIn.libraryPath()) << "not a shared library";
+        SCOPED_TRACE (c.name);
+        MtsStandIn standIn (c.library);
+        if (c.text != nullptr)
+            std::ofstream (standIn.libraryPath()) << c.text;
+        if (c.keep > 0)
+        {
+            std::string bytes;
+            {
+                std::ifstream in (standIn.libraryPath(), std::ios::binary);
+                bytes.assign (std::istreambuf_iterator<char> (in), {});
+            }
+            std::filesystem::remove (standIn.libraryPath());   // a link to the built stand-in
+            std::ofstream (standIn.libraryPath(), std::ios::binary) << bytes.substr (0, c.keep);
+        }
 
         auto p = makeProcessor();
         ASSERT_TRUE (loadAndWait (*p));
         const int gen = p->generation;
+        EXPECT_FALSE (p->mtsClient->hasMaster());
 
         p->setMtsMaster (true);
-        EXPECT_FALSE (p->mtsMaster) << broken;
-        EXPECT_EQ (p->status, "MTS-ESP is not installed") << broken;
+        EXPECT_FALSE (p->mtsMaster);
+        EXPECT_EQ (p->status, "MTS-ESP is not installed");
         EXPECT_EQ (p->generation, gen) << "a refused switch rebuilds nothing";
         EXPECT_TRUE (p->engine.perVoiceMode.load());
 

@@ -181,11 +181,13 @@ TEST_F (EngineMts, mpeChosenStaysMpeWhileClientsListen)
     EXPECT_EQ (takeSent(), allNotesOff() + mtsSetup());
 }
 
-TEST (EngineMtsLibrary, missingLibraryIsUnavailableAndBareLibraryCountsAsMaster)
+TEST (EngineMtsLibrary, aMissingOrIncompleteLibraryIsUnavailable)
 {
     struct Case { MtsStandIn::Library library; const char* state; };
     for (const auto& c : { Case { MtsStandIn::Library::missing, "unavailable" },
-                           Case { MtsStandIn::Library::bare, "master" } })
+                           Case { MtsStandIn::Library::bare, "unavailable" },
+                           Case { MtsStandIn::Library::lacksHasMaster, "unavailable" },
+                           Case { MtsStandIn::Library::standIn, "master" } })
     {
         juce::ScopedJuceInitialiser_GUI juce;
         MtsStandIn standIn (c.library);

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <thread>
 #include <vector>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -260,6 +263,186 @@ TEST_F (InstanceChannelFixture, TricklingPeerDelaysNoOtherStartAndMissesItsDeadl
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (received.size(), 1u);   // theirs never counted
+}
+
+bool asksToQuit (const juce::StringArray& args) { return args.contains ("--quit"); }
+
+TEST_F (InstanceChannelFixture, QuittingInstanceTakesNoLaterLineSoItsStartBecomesTheInstance)
+{
+    using Claim = platform::InstanceChannel::Claim;
+    auto first = std::make_unique<platform::InstanceChannel> ("BqTest", asksToQuit);
+    ASSERT_EQ (first->claim ({}), Claim::first);
+    std::vector<juce::StringArray> received;
+    first->startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
+
+    platform::InstanceChannel quit ("BqTest", asksToQuit);
+    EXPECT_EQ (quit.claim ({ "--quit" }), Claim::handedOver);
+
+    // The start right after it is turned away, waits, and becomes the instance once the
+    // quitting one has gone; its line never reached the quitting one.
+    std::atomic<int> claimed { -1 };
+    platform::InstanceChannel next ("BqTest", asksToQuit);
+    std::thread starter ([&] { claimed = (int) next.claim ({ "next.scl" }); });
+    juce::Thread::sleep (300);
+    EXPECT_EQ (claimed.load(), -1) << "it must wait while the quitting instance holds the lock";
+    waitFor (received, 1);
+    first.reset();
+    starter.join();
+    EXPECT_EQ (claimed.load(), (int) Claim::first);
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], juce::StringArray ("--quit"));
+
+    // And it serves the starts after it.
+    std::vector<juce::StringArray> nextReceived;
+    next.startListening ([&] (const juce::StringArray& args) { nextReceived.push_back (args); });
+    platform::InstanceChannel later ("BqTest", asksToQuit);
+    EXPECT_EQ (later.claim ({ "show" }), Claim::handedOver);
+    waitFor (nextReceived, 1);
+    ASSERT_EQ (nextReceived.size(), 1u);
+    EXPECT_EQ (nextReceived[0], juce::StringArray ("show"));
+}
+
+TEST_F (InstanceChannelFixture, AnInstanceThatStoppedAcceptingTurnsStartsAwayAndAQuitOnlyStartNeverServes)
+{
+    using Claim = platform::InstanceChannel::Claim;
+    {
+        // "--quit" with nobody running: it holds the lock only while it ends, and listens not.
+        platform::InstanceChannel quitter ("BqTest", asksToQuit);
+        ASSERT_EQ (quitter.claim ({ "--quit" }), Claim::first);
+        EXPECT_FALSE (runtime.getChildFile ("BqTest.sock").exists());
+    }
+
+    auto first = std::make_unique<platform::InstanceChannel> ("BqTest", asksToQuit);
+    ASSERT_EQ (first->claim ({}), Claim::first);
+    int calls = 0;
+    first->startListening ([&] (const juce::StringArray&) { ++calls; });
+    first->stopAccepting();   // the tray's Quit
+
+    std::thread ender ([&] { juce::Thread::sleep (400); first.reset(); });
+    platform::InstanceChannel next ("BqTest", asksToQuit);
+    EXPECT_EQ (next.claim ({}), Claim::first);
+    ender.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (calls, 0);
+}
+
+TEST_F (InstanceChannelFixture, TheWholeCommandLineTravelsHoweverLong)
+{
+    using Claim = platform::InstanceChannel::Claim;
+    platform::InstanceChannel first ("BqTest", asksToQuit);
+    ASSERT_EQ (first.claim ({}), Claim::first);
+    std::vector<juce::StringArray> received;
+    first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
+
+    // 2 MB of file names, the most a default stack limit lets a process be given, then "--quit".
+    juce::StringArray line;
+    for (int i = 0; i < 2048; ++i)
+        line.add ("/music/scales/" + juce::String (i) + "-" + juce::String::repeatedString ("x", 1000) + ".scl");
+    line.add ("--quit");
+    {
+        platform::InstanceChannel second ("BqTest", asksToQuit);
+        EXPECT_EQ (second.claim (line), Claim::handedOver);
+    }
+    waitFor (received, 1);
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], line);
+
+    // A line longer than any the system gives a process is refused whole, never cut short.
+    platform::InstanceChannel third ("BqTest", asksToQuit);
+    juce::StringArray huge;
+    huge.add (juce::String::repeatedString ("y", (int) platform::InstanceChannel::maxMessageBytes));
+    huge.add ("--quit");
+    EXPECT_EQ (third.claim (huge), Claim::tooLong);
+}
+
+TEST_F (InstanceChannelFixture, ALockHolderThatNeverAnswersIsReportedNotHandedOver)
+{
+    // Another process of ours holds the lock and listens nowhere.
+    const auto lock = runtime.getChildFile ("BqTest.lock").getFullPathName().toStdString();
+    const int fd = ::open (lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE (fd, 0);
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        ::flock (fd, LOCK_EX);
+        ::sleep (30);
+        ::_exit (0);
+    }
+    ::close (fd);
+    juce::Thread::sleep (200);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    platform::InstanceChannel second ("BqTest", asksToQuit);
+    EXPECT_EQ (second.claim ({ "--quit" }), platform::InstanceChannel::Claim::noAnswer);
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_GE (took, platform::InstanceChannel::handOverWaitMs - 100);
+    EXPECT_LT (took, platform::InstanceChannel::handOverWaitMs + 2000);
+    ::kill (holder, SIGKILL);
+    ::waitpid (holder, nullptr, 0);
+}
+
+/** What can make a runtime folder unable to hold the channel. */
+struct UnfitFolder
+{
+    const char* what;
+    std::function<void (const juce::File& runtime)> make;
+};
+
+TEST_F (InstanceChannelFixture, ARuntimeFolderThatCannotHoldTheChannelFallsBackToThePrivateOne)
+{
+    char cacheTemplate[] = "/tmp/bqcXXXXXX";
+    ASSERT_NE (::mkdtemp (cacheTemplate), nullptr);
+    const juce::File cache (cacheTemplate);
+    const char* oldCache = std::getenv ("XDG_CACHE_HOME");
+    const std::string savedCache = oldCache != nullptr ? oldCache : "";
+    setenv ("XDG_CACHE_HOME", cacheTemplate, 1);
+
+    const std::vector<UnfitFolder> rows {
+        { "a folder at the socket's name", [] (const juce::File& rt) { rt.getChildFile ("BqTest.sock").createDirectory(); } },
+        { "a folder at the lock's name", [] (const juce::File& rt) { rt.getChildFile ("BqTest.lock").createDirectory(); } },
+        { "a read-only folder", [] (const juce::File& rt) { ::chmod (rt.getFullPathName().toRawUTF8(), 0500); } },
+        { "a path too long for a socket address", [] (const juce::File& rt)
+          {
+              auto deep = rt;
+              for (int i = 0; i < 4; ++i)
+                  deep = deep.getChildFile (juce::String::repeatedString ("d", 30));
+              ASSERT_TRUE (deep.createDirectory());
+              ::chmod (deep.getFullPathName().toRawUTF8(), 0700);
+              setenv ("XDG_RUNTIME_DIR", deep.getFullPathName().toRawUTF8(), 1);
+          } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        if (std::string (row.what) == "a read-only folder" && ::geteuid() == 0)
+            continue;   // root writes there anyway; the program test mounts one read-only
+        runtime.deleteRecursively();
+        ASSERT_TRUE (runtime.createDirectory());
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+        setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+        row.make (runtime);
+
+        const auto own = cache.getChildFile ("bqtest-" + juce::String ((int) ::geteuid()));
+        EXPECT_EQ (platform::InstanceChannel::runtimeFolder ("BqTest"), own);
+
+        std::vector<juce::StringArray> received;
+        {
+            platform::InstanceChannel first ("BqTest", asksToQuit);
+            ASSERT_EQ (first.claim ({}), platform::InstanceChannel::Claim::first);
+            first.startListening ([&] (const juce::StringArray& args) { received.push_back (args); });
+            platform::InstanceChannel second ("BqTest", asksToQuit);
+            EXPECT_EQ (second.claim ({ "--quit" }), platform::InstanceChannel::Claim::handedOver);
+            waitFor (received, 1);
+        }
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0], juce::StringArray ("--quit"));
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    }
+
+    setenv ("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    if (oldCache == nullptr)
+        unsetenv ("XDG_CACHE_HOME");
+    cache.deleteRecursively();
 }
 
 //==============================================================================
