@@ -5,6 +5,8 @@
 
 #include <BrisqualenFonts.h>
 
+#include <utility>
+
 
 using namespace juce;
 
@@ -109,8 +111,83 @@ Font makeFont (float height, int style)
 }
 
 //==============================================================================
+namespace
+{
+    /** JUCE resolves every font that names no face of its own (Font (height), as JUCE's own
+        tables, table headers and alert windows make them) through the process's default
+        look-and-feel, never through the component's. While any DremLookAndFeel lives, the
+        default is this one: JUCE's own look, with the shared faces for such fonts.
+    */
+    struct DefaultFaces : LookAndFeel_V4
+    {
+        Typeface::Ptr getTypefaceForFont (const Font& font) override
+        {
+            const auto& name = font.getTypefaceName();
+
+            if (name == Font::getDefaultSansSerifFontName() || name == Font::getDefaultSerifFontName())
+                return typefaces->faces[font.isBold() ? SemiBold : Regular];
+
+            if (name == Font::getDefaultMonospacedFontName())
+                return typefaces->faces[Mono];
+
+            return LookAndFeel_V4::getTypefaceForFont (font);
+        }
+
+        std::shared_ptr<tp::Typefaces> typefaces = sharedTypefaces();
+    };
+
+    struct DefaultFacesUse
+    {
+        int users = 0;
+        DefaultFaces* faces = nullptr;
+        WeakReference<LookAndFeel> previous;
+    };
+
+    DefaultFacesUse& defaultFacesUse()
+    {
+        static DefaultFacesUse use;
+        return use;
+    }
+
+    /** Message thread only, as JUCE sets its default look-and-feel there; false elsewhere. */
+    bool useDefaultFaces()
+    {
+        if (! MessageManager::existsAndIsLockedByCurrentThread())
+            return false;
+
+        auto& use = defaultFacesUse();
+
+        if (use.users++ == 0)
+        {
+            use.faces = new DefaultFaces();
+            use.previous = &LookAndFeel::getDefaultLookAndFeel();
+            LookAndFeel::setDefaultLookAndFeel (use.faces);
+            Typeface::clearTypefaceCache(); // faces resolved before through the old default
+        }
+
+        return true;
+    }
+
+    void releaseDefaultFaces()
+    {
+        auto& use = defaultFacesUse();
+
+        if (--use.users == 0)
+        {
+            if (&LookAndFeel::getDefaultLookAndFeel() == use.faces)
+                LookAndFeel::setDefaultLookAndFeel (use.previous.get());
+
+            use.previous = nullptr; // a weak reference would stop JUCE's default from going at shutdown
+
+            delete std::exchange (use.faces, nullptr);
+            Typeface::clearTypefaceCache();
+        }
+    }
+}
+
 DremLookAndFeel::DremLookAndFeel()
-    : typefaces (sharedTypefaces())
+    : typefaces (sharedTypefaces()),
+      usesDefaultFaces (useDefaultFaces())
 {
     setDefaultSansSerifTypeface (typefaces->faces[Regular]);
 
@@ -136,6 +213,9 @@ DremLookAndFeel::DremLookAndFeel()
 
 DremLookAndFeel::~DremLookAndFeel()
 {
+    if (usesDefaultFaces)
+        releaseDefaultFaces();
+
     typefaces.reset();
 }
 

@@ -43,6 +43,35 @@ TEST (SharedTypefaces, LookAndFeelsShareOneSetAndANewSetFollowsTheirEnd)
     EXPECT_NE (makeFont (13.0f, Medium).getTypefacePtr(), faceWhileAlive) << "a new set is built";
 }
 
+TEST (SharedTypefaces, FontsNamingNoFaceDrawWithTheSharedFacesWhileALookAndFeelLives)
+{
+    // As JUCE's own components make their fonts: the plug-in list's table, its header, alert
+    // windows. They are resolved through the process's default look-and-feel.
+    const auto resolved = [] (const Font& f) { return Font (f).getTypefacePtr(); };
+    const auto before = resolved (Font (15.0f, Font::bold));
+    {
+        auto lookAndFeel = std::make_unique<DremLookAndFeel>();
+        const auto set = sharedTypefaces();
+
+        const struct { Font font; int style; } cases[] = {
+            { Font (15.0f), Regular },
+            { Font (15.0f, Font::bold), SemiBold },
+            { Font (11.0f, Font::bold | Font::italic), SemiBold },
+            { Font (Font::getDefaultSerifFontName(), 13.0f, Font::plain), Regular },
+            { Font (Font::getDefaultMonospacedFontName(), 13.0f, Font::plain), Mono },
+        };
+
+        for (auto& c : cases)
+            EXPECT_EQ (resolved (c.font), set->faces[(size_t) c.style]) << c.font.toString();
+
+        // A second look-and-feel ending first leaves the faces in place.
+        std::make_unique<DremLookAndFeel>().reset();
+        EXPECT_EQ (resolved (Font (15.0f, Font::bold)), set->faces[SemiBold]);
+    }
+
+    EXPECT_EQ (resolved (Font (15.0f, Font::bold))->getName(), before->getName()) << "JUCE's own default again";
+}
+
 TEST (SharedTypefaces, MakeFontGivesTheFaceOfEachStyle)
 {
     DremLookAndFeel lookAndFeel;
