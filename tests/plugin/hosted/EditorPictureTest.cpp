@@ -291,3 +291,35 @@ TEST (EditorPicture, PlugInListDrawsItsRowsWithTheSharedFaces)
         apart = apart || *gap <= 0.5f * std::min (*std::max_element (first, gap), *std::max_element (gap + 1, last));
     EXPECT_TRUE (apart) << "ink of the i's rows: " << profile;
 }
+
+TEST (EditorPicture, CardCaptionsAreTurkishCapitals)
+{
+    const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::RGB, 400, 30, true);
+        juce::Graphics g (image);
+        g.fillAll (palette::card);
+        paint (g);
+        return image;
+    };
+    const auto u = [] (const char* s) { return juce::String::fromUTF8 (s); };
+    const juce::Rectangle<int> area (4, 4, 392, 22);
+
+    for (const auto& [text, upper] : { std::pair { "Polifoni · bend aralığı", "POLIFONI · BEND ARALIĞI" },
+                                       std::pair { "Synth seç · yalnızca VST3 enstrümanlar", "SYNTH SEÇ · YALNIZCA VST3 ENSTRÜMANLAR" } })
+    {
+        const auto caption = draw ([&] (juce::Graphics& g) { drawCardCaption (g, area, u (text)); });
+        const auto expected = draw ([&] (juce::Graphics& g)
+        {
+            g.setColour (palette::faint);
+            g.setFont (makeFont (11.0f, Medium));
+            g.drawText (u (upper), area, juce::Justification::topLeft, true);
+        });
+
+        int differing = 0;
+        for (int y = 0; y < caption.getHeight(); ++y)
+            for (int x = 0; x < caption.getWidth(); ++x)
+                differing += caption.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << upper;
+    }
+}
