@@ -5,8 +5,6 @@
 
 #include <BrisqualenFonts.h>
 
-#include <utility>
-
 
 using namespace juce;
 
@@ -115,32 +113,15 @@ namespace
 {
     /** JUCE resolves every font that names no face of its own (Font (height), as JUCE's own
         tables, table headers and alert windows make them) through the process's default
-        look-and-feel, never through the component's. While any DremLookAndFeel lives, the
-        default is this one: JUCE's own look, with the shared faces for such fonts.
+        look-and-feel, never through the component's. While any DremLookAndFeel lives, that
+        default takes Geist Regular from the shared faces as its sans-serif face. The default
+        itself is left in place: replacing it makes JUCE restyle every window at once, also a
+        window whose content is being destroyed.
     */
-    struct DefaultFaces : LookAndFeel_V4
-    {
-        Typeface::Ptr getTypefaceForFont (const Font& font) override
-        {
-            const auto& name = font.getTypefaceName();
-
-            if (name == Font::getDefaultSansSerifFontName() || name == Font::getDefaultSerifFontName())
-                return typefaces->faces[font.isBold() ? SemiBold : Regular];
-
-            if (name == Font::getDefaultMonospacedFontName())
-                return typefaces->faces[Mono];
-
-            return LookAndFeel_V4::getTypefaceForFont (font);
-        }
-
-        std::shared_ptr<tp::Typefaces> typefaces = sharedTypefaces();
-    };
-
     struct DefaultFacesUse
     {
         int users = 0;
-        DefaultFaces* faces = nullptr;
-        WeakReference<LookAndFeel> previous;
+        WeakReference<LookAndFeel> target;
     };
 
     DefaultFacesUse& defaultFacesUse()
@@ -149,8 +130,8 @@ namespace
         return use;
     }
 
-    /** Message thread only, as JUCE sets its default look-and-feel there; false elsewhere. */
-    bool useDefaultFaces()
+    /** Message thread only, as JUCE's default look-and-feel lives there; false elsewhere. */
+    bool useDefaultFaces (const tp::Typefaces& faces)
     {
         if (! MessageManager::existsAndIsLockedByCurrentThread())
             return false;
@@ -159,10 +140,8 @@ namespace
 
         if (use.users++ == 0)
         {
-            use.faces = new DefaultFaces();
-            use.previous = &LookAndFeel::getDefaultLookAndFeel();
-            LookAndFeel::setDefaultLookAndFeel (use.faces);
-            Typeface::clearTypefaceCache(); // faces resolved before through the old default
+            use.target = &LookAndFeel::getDefaultLookAndFeel();
+            use.target->setDefaultSansSerifTypeface (faces.faces[Regular]);
         }
 
         return true;
@@ -174,20 +153,17 @@ namespace
 
         if (--use.users == 0)
         {
-            if (&LookAndFeel::getDefaultLookAndFeel() == use.faces)
-                LookAndFeel::setDefaultLookAndFeel (use.previous.get());
+            if (auto* lf = use.target.get())
+                lf->setDefaultSansSerifTypeface (nullptr);
 
-            use.previous = nullptr; // a weak reference would stop JUCE's default from going at shutdown
-
-            delete std::exchange (use.faces, nullptr);
-            Typeface::clearTypefaceCache();
+            use.target = nullptr; // a weak reference would stop JUCE's default from going at shutdown
         }
     }
 }
 
 DremLookAndFeel::DremLookAndFeel()
     : typefaces (sharedTypefaces()),
-      usesDefaultFaces (useDefaultFaces())
+      usesDefaultFaces (useDefaultFaces (*typefaces))
 {
     setDefaultSansSerifTypeface (typefaces->faces[Regular]);
 

@@ -53,20 +53,13 @@ TEST (SharedTypefaces, FontsNamingNoFaceDrawWithTheSharedFacesWhileALookAndFeelL
         auto lookAndFeel = std::make_unique<DremLookAndFeel>();
         const auto set = sharedTypefaces();
 
-        const struct { Font font; int style; } cases[] = {
-            { Font (15.0f), Regular },
-            { Font (15.0f, Font::bold), SemiBold },
-            { Font (11.0f, Font::bold | Font::italic), SemiBold },
-            { Font (Font::getDefaultSerifFontName(), 13.0f, Font::plain), Regular },
-            { Font (Font::getDefaultMonospacedFontName(), 13.0f, Font::plain), Mono },
-        };
-
-        for (auto& c : cases)
-            EXPECT_EQ (resolved (c.font), set->faces[(size_t) c.style]) << c.font.toString();
+        // The shared Regular in every style: JUCE asks its default look-and-feel for one face.
+        for (auto& font : { Font (15.0f), Font (15.0f, Font::bold), Font (11.0f, Font::bold | Font::italic) })
+            EXPECT_EQ (resolved (font), set->faces[Regular]) << font.toString();
 
         // A second look-and-feel ending first leaves the faces in place.
         std::make_unique<DremLookAndFeel>().reset();
-        EXPECT_EQ (resolved (Font (15.0f, Font::bold)), set->faces[SemiBold]);
+        EXPECT_EQ (resolved (Font (15.0f, Font::bold)), set->faces[Regular]);
     }
 
     EXPECT_EQ (resolved (Font (15.0f, Font::bold))->getName(), before->getName()) << "JUCE's own default again";

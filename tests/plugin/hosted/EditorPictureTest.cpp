@@ -261,9 +261,9 @@ TEST (EditorPicture, PlugInListDrawsItsRowsWithTheSharedFaces)
     const auto crop = image.getClippedImage (rows);
     savePicture (crop, "editor-en-list-rows");
 
-    // JUCE's table draws its cells in a bold font that names no face: the shared SemiBold.
+    // JUCE's table draws its cells in a bold font that names no face: the shared Regular.
     const juce::Font cellFont ((float) table.getRowHeight() * 0.7f, juce::Font::bold);
-    EXPECT_EQ (juce::Font (cellFont).getTypefacePtr(), sharedTypefaces()->faces[SemiBold]);
+    EXPECT_EQ (juce::Font (cellFont).getTypefacePtr(), sharedTypefaces()->faces[Regular]);
 
     // The i of "Brisqualen": a nearly empty row between its dot and its stem (read as "l" else).
     juce::GlyphArrangement glyphs;
