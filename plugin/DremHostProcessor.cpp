@@ -58,12 +58,12 @@ std::pair<int, int> thisPlugInIds()
     by its name or as the bundle that holds the running module. */
 bool isThisPlugInsFile (const juce::String& fileOrIdentifier)
 {
+    // <name>.vst3/Contents/<architecture>/<module>; in tests the module is the test program.
     static const auto ownBundle = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        for (int up = 0; up < 3 && f != juce::File() && ! f.hasFileExtension (".vst3"); ++up)
-            f = f.getParentDirectory();
-        return f.hasFileExtension (".vst3") ? f : juce::File();
+        const auto module = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const auto bundle = module.getParentDirectory().getParentDirectory().getParentDirectory();
+        return bundle.hasFileExtension (".vst3") ? bundle : juce::File();
     }();
 
     const auto f = juce::File::createFileWithoutCheckingPath (fileOrIdentifier);
