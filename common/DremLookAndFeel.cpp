@@ -109,8 +109,61 @@ Font makeFont (float height, int style)
 }
 
 //==============================================================================
+namespace
+{
+    /** JUCE resolves every font that names no face of its own (Font (height), as JUCE's own
+        tables, table headers and alert windows make them) through the process's default
+        look-and-feel, never through the component's. While any DremLookAndFeel lives, that
+        default takes Geist Regular from the shared faces as its sans-serif face. The default
+        itself is left in place: replacing it makes JUCE restyle every window at once, also a
+        window whose content is being destroyed.
+    */
+    struct DefaultFacesUse
+    {
+        int users = 0;
+        WeakReference<LookAndFeel> target;
+    };
+
+    DefaultFacesUse& defaultFacesUse()
+    {
+        static DefaultFacesUse use;
+        return use;
+    }
+
+    /** Message thread only, as JUCE's default look-and-feel lives there; false elsewhere. */
+    bool useDefaultFaces (const tp::Typefaces& faces)
+    {
+        if (! MessageManager::existsAndIsLockedByCurrentThread())
+            return false;
+
+        auto& use = defaultFacesUse();
+
+        if (use.users++ == 0)
+        {
+            use.target = &LookAndFeel::getDefaultLookAndFeel();
+            use.target->setDefaultSansSerifTypeface (faces.faces[Regular]);
+        }
+
+        return true;
+    }
+
+    void releaseDefaultFaces()
+    {
+        auto& use = defaultFacesUse();
+
+        if (--use.users == 0)
+        {
+            if (auto* lf = use.target.get())
+                lf->setDefaultSansSerifTypeface (nullptr);
+
+            use.target = nullptr; // a weak reference would stop JUCE's default from going at shutdown
+        }
+    }
+}
+
 DremLookAndFeel::DremLookAndFeel()
-    : typefaces (sharedTypefaces())
+    : typefaces (sharedTypefaces()),
+      usesDefaultFaces (useDefaultFaces (*typefaces))
 {
     setDefaultSansSerifTypeface (typefaces->faces[Regular]);
 
@@ -180,6 +233,9 @@ struct DremLookAndFeel::FocusCue final : private MouseListener, private FocusCha
 DremLookAndFeel::~DremLookAndFeel()
 {
     focusCue.reset();
+    if (usesDefaultFaces)
+        releaseDefaultFaces();
+
     typefaces.reset();
 }
 

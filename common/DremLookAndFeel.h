@@ -96,6 +96,8 @@ juce::Font makeFont (float height, int style);
 
     Holds the shared typefaces for its whole life, so every makeFont call in the process
     finds the same set while a look-and-feel exists. Drawing runs on the message thread.
+    While one made on the message thread lives, fonts that name no face (Font (height), as
+    JUCE's own tables, headers and alert windows draw) are drawn with the shared Geist Regular.
 
     Components of this look-and-feel get no DropShadower; popup menus draw their own shadow
     where the window system can show translucent windows, and fill their whole area where it
@@ -162,6 +164,7 @@ public:
 
 private:
     std::shared_ptr<tp::Typefaces> typefaces;
+    bool usesDefaultFaces;   // made on the message thread: fonts naming no face get ours
 
     struct FocusCue;
     mutable std::unique_ptr<FocusCue> focusCue;   // made on the first question, on the message thread

@@ -59,7 +59,36 @@ std::pair<int, int> thisPlugInIds()
     return { hashOf (words), hashOf (bytes) };
 }
 
-/** Scans as the format does, but never lists this plug-in. */
+/** This plug-in's own bundle (or, on Windows, the module inside it, which has the same name),
+    by its name or as the bundle that holds the running module. */
+bool isThisPlugInsFile (const juce::String& fileOrIdentifier)
+{
+    // <name>.vst3/Contents/<architecture>/<module>; in tests the module is the test program.
+    static const auto ownBundle = []
+    {
+        const auto module = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const auto bundle = module.getParentDirectory().getParentDirectory().getParentDirectory();
+        return bundle.hasFileExtension (".vst3") ? bundle : juce::File();
+    }();
+
+    const auto f = juce::File::createFileWithoutCheckingPath (fileOrIdentifier);
+    return f.getFileName().equalsIgnoreCase (juce::String (hostProductName) + ".vst3")
+        || (ownBundle != juce::File() && (f == ownBundle || f.isAChildOf (ownBundle)));
+}
+
+/** VST3 as JUCE hosts it, except that this plug-in's own bundle is no plug-in file to it. A
+    scan then never opens the bundle: were it opened and its class dropped, JUCE would report
+    the file as one that failed to load. A bundle dropped on the list is skipped the same way.
+*/
+struct Vst3SkippingThisPlugIn : juce::VST3PluginFormat
+{
+    bool fileMightContainThisPluginType (const juce::String& fileOrIdentifier) override
+    {
+        return ! isThisPlugInsFile (fileOrIdentifier) && juce::VST3PluginFormat::fileMightContainThisPluginType (fileOrIdentifier);
+    }
+};
+
+/** Scans as the format does, but never lists this plug-in (a renamed copy of its bundle). */
 struct ScannerSkippingThisPlugIn : juce::KnownPluginList::CustomScanner
 {
     bool findPluginTypesFor (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& result,
@@ -178,7 +207,7 @@ double clampBendRange (double x)
 DremHostProcessor::DremHostProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    formatManager.addFormat (new juce::VST3PluginFormat());
+    formatManager.addFormat (new Vst3SkippingThisPlugIn());
 
     // A damaged, hostile or unreadable list counts as none, and its file stays as it is
     // until the list changes.

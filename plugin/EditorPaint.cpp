@@ -3,6 +3,7 @@
 #include "DremHostEditor.h"
 #include "DremHostProcessor.h"
 #include "ProductInfo.h"
+#include "platform/UpperCase.h"
 
 namespace
 {
@@ -151,7 +152,9 @@ void drawCardCaption (juce::Graphics& g, juce::Rectangle<int> area, const juce::
 {
     g.setColour (palette::faint);
     g.setFont (makeFont (11.0f, Medium));
-    g.drawText (text.toUpperCase(), area, juce::Justification::topLeft, true);
+    // Not juce::String::toUpperCase: towupper leaves ç, ğ, ı, ü in lower case on Linux.
+    g.drawText (juce::String::fromUTF8 (platform::toUpperCase (text.toStdString()).c_str()), area,
+                juce::Justification::topLeft, true);
 }
 
 void DremHostEditor::paint (juce::Graphics& g)

@@ -43,6 +43,28 @@ TEST (SharedTypefaces, LookAndFeelsShareOneSetAndANewSetFollowsTheirEnd)
     EXPECT_NE (makeFont (13.0f, Medium).getTypefacePtr(), faceWhileAlive) << "a new set is built";
 }
 
+TEST (SharedTypefaces, FontsNamingNoFaceDrawWithTheSharedFacesWhileALookAndFeelLives)
+{
+    // As JUCE's own components make their fonts: the plug-in list's table, its header, alert
+    // windows. They are resolved through the process's default look-and-feel.
+    const auto resolved = [] (const Font& f) { return Font (f).getTypefacePtr(); };
+    const auto before = resolved (Font (15.0f, Font::bold));
+    {
+        auto lookAndFeel = std::make_unique<DremLookAndFeel>();
+        const auto set = sharedTypefaces();
+
+        // The shared Regular in every style: JUCE asks its default look-and-feel for one face.
+        for (auto& font : { Font (15.0f), Font (15.0f, Font::bold), Font (11.0f, Font::bold | Font::italic) })
+            EXPECT_EQ (resolved (font), set->faces[Regular]) << font.toString();
+
+        // A second look-and-feel ending first leaves the faces in place.
+        std::make_unique<DremLookAndFeel>().reset();
+        EXPECT_EQ (resolved (Font (15.0f, Font::bold)), set->faces[Regular]);
+    }
+
+    EXPECT_EQ (resolved (Font (15.0f, Font::bold))->getName(), before->getName()) << "JUCE's own default again";
+}
+
 TEST (SharedTypefaces, MakeFontGivesTheFaceOfEachStyle)
 {
     DremLookAndFeel lookAndFeel;

@@ -220,3 +220,106 @@ TEST (EditorPicture, ScalaAndFollowingHints)
     f.deleteFile();
 }
 }
+
+namespace
+{
+/** How strongly each pixel row of column x of area is inked, 0 (row) .. 1 (text colour). */
+std::vector<float> columnInk (const juce::Image& image, juce::Rectangle<int> area, int x, juce::Colour row, juce::Colour text)
+{
+    std::vector<float> ink;
+    const float span = juce::jmax (1.0f, text.getBrightness() - row.getBrightness());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        ink.push_back (juce::jlimit (0.0f, 1.0f, (image.getPixelAt (x, y).getBrightness() - row.getBrightness()) / span));
+    return ink;
+}
+}
+
+TEST (EditorPicture, PlugInListDrawsItsRowsWithTheSharedFaces)
+{
+    auto p = makeProcessor();
+    juce::PluginDescription d;
+    d.name = "Brisqualen Test Synth";
+    d.descriptiveName = d.name;
+    d.manufacturerName = "Brisqualen Tests";
+    d.pluginFormatName = "VST3";
+    d.category = "Instrument|Synth";
+    d.fileOrIdentifier = "/nowhere/Brisqualen Test Synth.vst3";
+    d.isInstrument = true;
+    d.uniqueId = 0x1234;
+    ASSERT_TRUE (p->knownPluginList.addType (d));
+
+    DremHostEditor editor (*p);
+    editor.showPluginList (true);
+    const auto image = snapshot (editor);
+    auto& table = editor.pluginList->getTableListBox();
+    const auto cell = [&] (int column)
+    {
+        return editor.getLocalArea (&table, table.getCellPosition (column, 0, true));
+    };
+    const auto top = editor.getLocalArea (&table, table.getLocalBounds()).getY();
+    const auto rows = editor.getLocalArea (&table, table.getLocalBounds()).withTop (top).withBottom (cell (1).getBottom() + 4);
+    const auto crop = image.getClippedImage (rows);
+    savePicture (crop, "editor-en-list-rows");
+
+    // JUCE's table draws its cells in a bold font that names no face: the shared Regular.
+    const juce::Font cellFont ((float) table.getRowHeight() * 0.7f, juce::Font::bold);
+    EXPECT_EQ (juce::Font (cellFont).getTypefacePtr(), sharedTypefaces()->faces[Regular]);
+
+    // The i of "Brisqualen": a nearly empty row between its dot and its stem (read as "l" else).
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (cellFont, d.name, 0.0f, 0.0f);
+    const auto name = cell (1);
+    const int left = name.getX() + 4 + (int) std::floor (glyphs.getGlyph (2).getLeft());
+    const int right = name.getX() + 4 + (int) std::ceil (glyphs.getGlyph (2).getRight());
+    std::vector<float> ink ((size_t) name.getHeight(), 0.0f);
+    for (int x = left; x < right; ++x)
+    {
+        const auto column = columnInk (image, name, x, palette::well, palette::text);
+        for (size_t y = 0; y < ink.size(); ++y)
+            ink[y] = juce::jmax (ink[y], column[y]);
+    }
+
+    juce::String profile;
+    for (auto v : ink)
+        profile << juce::String (v, 2) << " ";
+
+    const auto inked = [] (float v) { return v > 0.05f; };
+    const auto first = std::find_if (ink.begin(), ink.end(), inked);
+    const auto last = std::find_if (ink.rbegin(), ink.rend(), inked).base();
+    bool apart = false;
+    for (auto gap = first + 1; first != ink.end() && gap < last - 1; ++gap)
+        apart = apart || *gap <= 0.5f * std::min (*std::max_element (first, gap), *std::max_element (gap + 1, last));
+    EXPECT_TRUE (apart) << "ink of the i's rows: " << profile;
+}
+
+TEST (EditorPicture, CardCaptionsAreTurkishCapitals)
+{
+    const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::RGB, 400, 30, true);
+        juce::Graphics g (image);
+        g.fillAll (palette::card);
+        paint (g);
+        return image;
+    };
+    const auto u = [] (const char* s) { return juce::String::fromUTF8 (s); };
+    const juce::Rectangle<int> area (4, 4, 392, 22);
+
+    for (const auto& [text, upper] : { std::pair { "Polifoni · bend aralığı", "POLIFONI · BEND ARALIĞI" },
+                                       std::pair { "Synth seç · yalnızca VST3 enstrümanlar", "SYNTH SEÇ · YALNIZCA VST3 ENSTRÜMANLAR" } })
+    {
+        const auto caption = draw ([&] (juce::Graphics& g) { drawCardCaption (g, area, u (text)); });
+        const auto expected = draw ([&] (juce::Graphics& g)
+        {
+            g.setColour (palette::faint);
+            g.setFont (makeFont (11.0f, Medium));
+            g.drawText (u (upper), area, juce::Justification::topLeft, true);
+        });
+
+        int differing = 0;
+        for (int y = 0; y < caption.getHeight(); ++y)
+            for (int x = 0; x < caption.getWidth(); ++x)
+                differing += caption.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << upper;
+    }
+}

@@ -1,7 +1,10 @@
 // Scan VST3 on a real display (each case under an Xvfb of its own): the project's test synth as a
-// real bundle in ~/.vst3, found, listed and loaded; a crash marker naming it keeps it out.
+// real bundle in ~/.vst3, found, listed and loaded; a crash marker naming it keeps it out; the
+// plug-in's own bundle beside it is skipped.
 #include "EditorFixture.h"
 #include "XTestServer.h"
+
+#include <ProductInfo.h>
 
 using namespace edtest;
 
@@ -27,6 +30,30 @@ juce::File installTestSynth()
         EXPECT_TRUE (built.copyDirectoryTo (bundle));
     }
     return bundle;
+}
+
+/** The real Brisqualen Host bundle, copied into ~/.vst3 where users install it. */
+juce::File installThisPlugIn()
+{
+    const auto built = juce::File (BRISQUALEN_HOST_SO).getParentDirectory().getParentDirectory().getParentDirectory();
+    const auto bundle = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3")
+                            .getChildFile (built.getFileName());
+    if (! bundle.isDirectory())
+    {
+        bundle.getParentDirectory().createDirectory();
+        EXPECT_TRUE (built.copyDirectoryTo (bundle));
+    }
+    return bundle;
+}
+
+/** The title of the alert window JUCE shows at the end of a scan, if one is open. */
+juce::String scanReport()
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (alert->isVisible())
+                return alert->getName();
+    return {};
 }
 
 /** Presses Scan VST3, accepts the folder question and waits for the scan to end. */
@@ -78,6 +105,39 @@ TEST (EditorScan, ListsTheRealTestSynthBundleAndLoadsIt)
     // A new editor, as after the host reopens it, still knows the scan from plugins.xml.
     auto again = makeProcessor();
     EXPECT_EQ (again->knownPluginList.getNumTypes(), 1);
+}
+
+TEST (EditorScan, ThePlugInsOwnBundleInTheScannedFolderIsNeitherListedNorAFailure)
+{
+    const Fresh fresh;
+    installTestSynth();
+    const auto own = installThisPlugIn();
+    ASSERT_EQ (own.getFileName(), juce::String (hostProductName) + ".vst3");
+    auto p = makeProcessor();
+    DremHostEditor e (*p);
+    click (e.chooseSynthButton);
+
+    ASSERT_TRUE (scan (e));
+    pumpFor (300); // JUCE opens its report asynchronously
+    // JUCE reports any file it opened without finding a class as one that failed to load.
+    EXPECT_EQ (scanReport(), "") << "a scan report is open";
+
+    const auto types = p->knownPluginList.getTypes();
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0].name, "Brisqualen Test Synth");
+    EXPECT_TRUE (p->knownPluginList.getBlacklistedFiles().isEmpty());
+    e.pluginList->getTableListBox().updateContent();
+    EXPECT_EQ (e.pluginList->getTableListBox().getNumRows(), 1);
+
+    // Dropped on the list, neither the bundle nor a file in it is a VST3 to open.
+    for (auto* f : p->formatManager.getFormats())
+        if (f->getName() == "VST3")
+        {
+            EXPECT_FALSE (f->fileMightContainThisPluginType (own.getFullPathName()));
+            for (const auto& inner : own.findChildFiles (juce::File::findFilesAndDirectories, true))
+                EXPECT_FALSE (f->fileMightContainThisPluginType (inner.getFullPathName())) << inner.getFullPathName();
+            EXPECT_TRUE (f->fileMightContainThisPluginType (installTestSynth().getFullPathName()));
+        }
 }
 
 TEST (EditorScan, ACrashMarkerKeepsThePlugInThatCrashedOutOfTheList)

@@ -505,4 +505,52 @@ TEST (KeyDisplay, PixelsShowKararDotAndGoldLabelsOfTheTuning)
     EXPECT_LT (distance (image.getPixelAt ((int) (kw * 1.5f), 80), palette::keyWhite), 20);
     EXPECT_EQ (image.getPixelAt ((int) kw, 120).getAlpha(), 0);
 }
+
+TEST (KeyDisplay, BlackKeyNamesDrawTheSharpLegibleAndApartFromItsLetter)
+{
+    auto p = makeProcessor();
+    DremHostEditor::Keys keys (*p);
+    keys.setBounds (0, 0, 596, 126); // as in the editor
+    const auto image = keys.createComponentSnapshot (keys.getLocalBounds(), true, 1.0f);
+    const float kw = 596.0f / 7.0f, bw = 0.62f * kw, bh = 0.58f * 126.0f;
+
+    for (int pc : octaveKeys::blacks)
+    {
+        const int j = octaveKeys::blackLeftSlot[(size_t) pc];
+        // The name box, 16 px over the 22 px label box, less the key's rounded edges.
+        const juce::Rectangle<int> box ((int) ((j + 1) * kw - bw / 2.0f) + 4, (int) (bh - 22 - 16), (int) bw - 8, 16);
+        const auto ink = [&] (int x, int y)
+        {
+            const float bg = image.getPixelAt (box.getX(), y).getBrightness();
+            return (image.getPixelAt (x, y).getBrightness() - bg) / (palette::muted.getBrightness() - bg);
+        };
+
+        // Runs of inked columns: the letter, then the sharp.
+        std::vector<juce::Range<int>> runs;
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            bool inked = false;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                inked = inked || ink (x, y) > 0.2f;
+            if (inked && (runs.empty() || runs.back().getEnd() != x))
+                runs.push_back ({ x, x + 1 });
+            else if (inked)
+                runs.back().setEnd (x + 1);
+        }
+
+        const auto name = DremHostEditor::displayNoteName (pc);
+        ASSERT_EQ (runs.size(), 2u) << name << ": the letter and the sharp, a clear column between them";
+        const auto sharp = runs.back();
+        int top = box.getBottom(), bottom = box.getY();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = sharp.getStart(); x < sharp.getEnd(); ++x)
+                if (ink (x, y) > 0.2f)
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+        EXPECT_GE (sharp.getLength(), 5) << name;
+        EXPECT_GE (bottom - top, 8) << name;
+    }
+}
 }
