@@ -63,7 +63,7 @@ bool readSource (const juce::var& src, TuningSource& s)
 
         s.kind = TuningSource::Kind::scala;
         s.sclDegrees = std::move (degrees);
-        s.sclName = src["name"].toString();
+        s.sclName = src["name"].toString().substring (0, 80);
 
         if (s.sclName.isEmpty())
             s.sclName = ".scl";

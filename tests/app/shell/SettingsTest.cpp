@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
 
 TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
 {
-    // A deep view state is kept as text (the engine's bounded reader refuses it); a value that
-    // JUCE's save would parse as deep XML is dropped; every other value stays.
+    // A deep view state is kept as text (the engine's bounded reader refuses it), and so is a
+    // value that reads as deep XML: the save parses it with the bounded reader only.
     const auto deepXmlText = juce::String::repeatedString ("&lt;a&gt;", 30000);
     const auto file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                       "  <VALUE name=\"outputMode\" val=\"mpe\"/>\n"
@@ -246,7 +246,7 @@ TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
 
     auto settings = openSettings (false);
     EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
-    EXPECT_FALSE (settings->containsKey ("input"));
+    EXPECT_EQ (settings->getValue ("input"), juce::String::repeatedString ("<a>", 30000));
     EXPECT_EQ (settings->getValue ("uiState").length(), 100000);
     EXPECT_EQ (settings->getValue ("other"), "<b x=\"1\"/>");
     EXPECT_FALSE (trayUsesTurkish (settings.get()));
@@ -256,6 +256,8 @@ TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
     auto again = openSettings (false);
     EXPECT_EQ (again->getValue ("outputMode"), "mpe");
     EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
+    EXPECT_EQ (again->getValue ("input"), juce::String::repeatedString ("<a>", 30000));
+    EXPECT_EQ (again->getValue ("other"), "<b x=\"1\"/>");
     closeSettings (again, false);
     EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
 }
