@@ -274,6 +274,217 @@ TEST_F (SettingsFixture, AnEmptyFileCountsAsAbsent)
     EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
 }
 
+//==============================================================================
+// Files JUCE's own reader got wrong (a crash, or defaults saved over the user's file): the
+// bounded reader is the only parser, so each is read, its values kept through a save.
+std::string utf16le (const juce::String& text)
+{
+    std::string out ("\xff\xfe", 2);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        out += (char) (c & 0xff);
+        out += (char) ((c >> 8) & 0xff);
+    }
+    return out;
+}
+
+const std::string modeMpe = "<VALUE name=\"outputMode\" val=\"mpe\"/>";
+
+struct ReadableRow
+{
+    const char* what;
+    std::string bytes;
+    const char* input;   // the "input" value the file holds, nullptr: none
+};
+
+void PrintTo (const ReadableRow& row, std::ostream* os) { *os << row.what; }
+
+class ReadableSettings : public SettingsFixture, public ::testing::WithParamInterface<ReadableRow> {};
+
+TEST_P (ReadableSettings, AreReadAndKeptThroughASave)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
+
+    auto settings = openSettings (false);
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    if (GetParam().input != nullptr)
+        EXPECT_EQ (settings->getValue ("input"), juce::String::fromUTF8 (GetParam().input));
+    settings->setValue ("uiState", "{\"v\":1}");
+    closeSettings (settings, false);
+    EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
+
+    auto again = openSettings (false);
+    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
+    if (GetParam().input != nullptr)
+        EXPECT_EQ (again->getValue ("input"), juce::String::fromUTF8 (GetParam().input));
+    closeSettings (again, false);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, ReadableSettings, ::testing::Values (
+    ReadableRow { "an attribute named v-dot holding 100k elements",
+                  "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" v\xc2\xb7=\""
+                      + juce::String::repeatedString ("<a>", 100000).toStdString() + "\"/></PROPERTIES>\n", nullptr },
+    ReadableRow { "a Latin-1 byte before a closing quote",
+                  "<PROPERTIES>" + modeMpe + "<VALUE name=\"input\" val=\"Caf\xe9\"/></PROPERTIES>", "Caf\xc3\xa9" },
+    ReadableRow { "a long comment before the root",
+                  "<?xml version=\"1.0\"?>\n<!--" + std::string (9000, 'c') + "-->\n<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
+    ReadableRow { "8 KB of blank lines before the root",
+                  "<?xml version=\"1.0\"?>" + std::string (9000, '\n') + "<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
+    ReadableRow { "a non-ASCII element name",
+                  "<PROPERTIES>" + modeMpe + "<\xc5\x9e\x45Y/></PROPERTIES>", nullptr },
+    ReadableRow { "a non-ASCII attribute name",
+                  "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" \xc5\x9f=\"1\"/>"
+                  "<VALUE name=\"input\" val=\"\xc3\x87" "al\"/></PROPERTIES>", "\xc3\x87" "al" },
+    ReadableRow { "two byte-order marks",
+                  "\xef\xbb\xbf\xef\xbb\xbf<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
+    ReadableRow { "a root start tag over 8 KB",
+                  "<PROPERTIES pad=\"" + std::string (9000, 'x') + "\">" + modeMpe + "</PROPERTIES>", nullptr },
+    ReadableRow { "a UTF-16 file over 8 KB",
+                  utf16le ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<PROPERTIES>" + juce::String (modeMpe)
+                           + "<VALUE name=\"input\" val=\"" + juce::String::repeatedString ("\u011f", 5000) + "\"/></PROPERTIES>"),
+                  nullptr }),
+    [] (const auto& row) { return juce::String (row.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
+
+//==============================================================================
+// Saving: told once when it fails, never over a read-only file, through a link.
+struct NoticeLog
+{
+    std::vector<std::pair<SettingsFile::Notice, juce::String>> heard;
+    auto handler() { return [this] (SettingsFile::Notice n, const juce::String& d) { heard.emplace_back (n, d); }; }
+};
+
+TEST_F (SettingsFixture, ADamagedFileIsToldOnceWithTheNameItWasKeptUnder)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.getSiblingFile ("Brisqualen.settings.damaged").replaceWithText ("older"));
+    ASSERT_TRUE (path.replaceWithText ("<PROPERTIES>"));
+
+    auto settings = openSettings (false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());   // set after the open: still hears it
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::movedAside);
+    EXPECT_EQ (log.heard[0].second, "Brisqualen.settings2.damaged");   // JUCE's numbering
+    EXPECT_EQ (path.getSiblingFile ("Brisqualen.settings2.damaged").loadFileAsString(), "<PROPERTIES>");
+    settings->setValue ("input", "*");
+    EXPECT_TRUE (settings->saveNow());
+    EXPECT_EQ (log.heard.size(), 1u);
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, AReadOnlyFileIsLeftAloneAndToldOnce)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    const juce::String mine ("<PROPERTIES>" + juce::String (modeMpe) + "</PROPERTIES>");
+    ASSERT_TRUE (path.replaceWithText (mine));
+    ASSERT_EQ (chmod (path.getFullPathName().toRawUTF8(), 0444), 0);
+
+    auto settings = openSettings (false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    settings->setValue ("outputMode", "mts");
+    EXPECT_FALSE (settings->saveNow());
+    settings->setValue ("input", "");
+    EXPECT_FALSE (settings->saveNow());
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::cannotSave);
+    closeSettings (settings, false);
+
+    EXPECT_EQ (path.loadFileAsString(), mine);
+    struct stat st {};
+    ASSERT_EQ (stat (path.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 07777, 0444u);
+}
+
+TEST_F (SettingsFixture, ALinkedFileIsWrittenThroughToItsTarget)
+{
+    const auto target = home.getChildFile ("dotfiles/Brisqualen.settings");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("<PROPERTIES>" + juce::String (modeMpe) + "</PROPERTIES>"));
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8()), 0);
+
+    auto settings = openSettings (false);
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    settings->setValue ("input", "dev-2");
+    closeSettings (settings, false);
+
+    EXPECT_TRUE (path.isSymbolicLink());
+    auto again = openSettingsFile (target, true);
+    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    EXPECT_EQ (again->getValue ("input"), "dev-2");
+    closeSettings (again, true);
+}
+
+TEST_F (SettingsFixture, WithoutAHomeNothingIsSavedAndThatIsToldOnce)
+{
+    auto settings = openSettingsFile (juce::File(), false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("outputMode", "mpe");
+    EXPECT_FALSE (settings->saveNow());
+    settings->setValue ("outputMode", "mts");
+    EXPECT_FALSE (settings->saveNow());
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::cannotSave);
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, ASelfTestRunTellsNothing)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.replaceWithText ("broken"));
+    auto settings = openSettings (true);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("outputMode", "mpe");
+    EXPECT_FALSE (settings->saveNow());
+    EXPECT_TRUE (log.heard.empty());
+    closeSettings (settings, true);
+}
+
+TEST_F (SettingsFixture, WhatWouldNotReadBackIsNotWritten)
+{
+    const auto path = settingsFilePath();
+    auto settings = openSettings (false);
+    settings->setValue ("outputMode", "mpe");
+    ASSERT_TRUE (settings->saveNow());
+    const auto before = path.loadFileAsString();
+
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("uiState", juce::String::repeatedString ("x", (int) settingsFileLimit));
+    EXPECT_FALSE (settings->saveNow());
+    EXPECT_EQ (path.loadFileAsString(), before);
+    EXPECT_EQ (log.heard.size(), 1u);
+    settings->discardChanges();
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, ValuesThatReadAsXmlAreStoredAsJuceStoresThem)
+{
+    auto settings = openSettings (false);
+    settings->setValue ("input", "<b x=\"1\"><c/></b>");
+    settings->setValue ("uiState", juce::String::fromUTF8 ("{\"name\": \"\xc5\x9f & <\"}"));
+    closeSettings (settings, false);
+
+    const auto text = settingsFilePath().loadFileAsString();
+    EXPECT_TRUE (text.contains ("<VALUE name=\"input\">")) << text;
+    const auto juceRead = juce::parseXML (text);
+    ASSERT_NE (juceRead, nullptr);
+    EXPECT_EQ (settingsFromXml (*juceRead)["input"], "<b x=\"1\"><c/></b>");
+    EXPECT_EQ (settingsFromXml (*juceRead)["uiState"], juce::String::fromUTF8 ("{\"name\": \"\xc5\x9f & <\"}"));
+}
+
 TEST (TrayLanguageWithoutSettings, IsEnglish)
 {
     EXPECT_FALSE (trayUsesTurkish (nullptr));
