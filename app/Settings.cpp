@@ -92,45 +92,6 @@ SettingsFileState inspectSettingsFile (const juce::File& path)
     return readSettingsDocument (path, document);
 }
 
-juce::StringPairArray settingsFromXml (const juce::XmlElement& document)
-{
-    juce::StringPairArray values (false);
-    for (auto* e : document.getChildWithTagNameIterator ("VALUE"))
-    {
-        const auto name = e->getStringAttribute ("name");
-        if (name.isEmpty())
-            continue;
-        const auto* child = e->getFirstChildElement();
-        values.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                           : e->getStringAttribute ("val"));
-    }
-    return values;
-}
-
-std::unique_ptr<juce::XmlElement> settingsToXml (const juce::StringPairArray& values)
-{
-    auto document = std::make_unique<juce::XmlElement> ("PROPERTIES");
-
-    // Prepended from the last, as appending walks the whole list each time.
-    for (int i = values.size(); --i >= 0;)
-    {
-        auto* e = new juce::XmlElement ("VALUE");
-        e->setAttribute ("name", values.getAllKeys()[i]);
-
-        const auto& value = values.getAllValues()[i];
-        std::unique_ptr<juce::XmlElement> element;
-        if (*value.getCharPointer().findEndOfWhitespace() == '<')
-            element = parseXmlBounded (value);
-
-        if (element != nullptr)
-            e->addChildElement (element.release());
-        else
-            e->setAttribute ("val", value);
-        document->prependChildElement (e);
-    }
-    return document;
-}
-
 //==============================================================================
 SettingsFile::SettingsFile (const juce::File& p, bool isSelfTest)
     : juce::PropertiesFile (juce::File(), memoryOnly (isSelfTest)),

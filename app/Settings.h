@@ -22,6 +22,8 @@
 // user's own instance, whose newer settings a save at its shutdown would overwrite.
 // Message thread.
 
+#include "SettingsDocument.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
@@ -49,17 +51,6 @@ enum class SettingsFileState
 
 /** Classifies path without ever blocking on it or recursing into its contents. */
 SettingsFileState inspectSettingsFile (const juce::File& path);
-
-/** The values of a settings document as JUCE's PropertiesFile reads them: each VALUE with a
-    non-empty "name", its first child element written back as one line of XML, else its
-    "val" attribute.
-*/
-juce::StringPairArray settingsFromXml (const juce::XmlElement& document);
-
-/** The document a save writes: a VALUE per key, holding a value that parseXmlBounded reads
-    as an element as that element, any other as its "val" attribute (as JUCE does).
-*/
-std::unique_ptr<juce::XmlElement> settingsToXml (const juce::StringPairArray& values);
 
 /** The settings, kept in a juce::PropertiesFile that has no file of its own. */
 class SettingsFile final : public juce::PropertiesFile

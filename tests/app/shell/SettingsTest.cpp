@@ -223,6 +223,15 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
     DamagedRow { "binary JUCE settings", DamagedRow::text, std::string ("PROP\x01\x00\x00\x00", 8) },
     DamagedRow { "another document", DamagedRow::text, "<OTHER><VALUE name=\"outputMode\" val=\"mpe\"/></OTHER>" },
     DamagedRow { "cut off", DamagedRow::text, "<PROPERTIES><VALUE name=\"outputMode\" val=\"mp" },
+    // Names juce::XmlDocument reads only in some locales (or never): JUCE crashed on the first
+    // (its elements in the value, read as children) and replaced the others by defaults.
+    DamagedRow { "an attribute named v-dot holding 100k elements", DamagedRow::text,
+                 "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" v\xc2\xb7=\""
+                     + juce::String::repeatedString ("<a>", 100000).toStdString() + "\"/></PROPERTIES>\n" },
+    DamagedRow { "a non-ASCII element name", DamagedRow::text,
+                 "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\"/><\xc5\x9e\x45Y/></PROPERTIES>" },
+    DamagedRow { "a non-ASCII attribute name", DamagedRow::text,
+                 "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" \xc5\x9f=\"1\"/></PROPERTIES>" },
     DamagedRow { "a DOCTYPE", DamagedRow::text, "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>" },
     DamagedRow { "oversized", DamagedRow::text,
                  "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string (settingsFileLimit, 'x') + "\"/></PROPERTIES>" }),
@@ -325,20 +334,12 @@ TEST_P (ReadableSettings, AreReadAndKeptThroughASave)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, ReadableSettings, ::testing::Values (
-    ReadableRow { "an attribute named v-dot holding 100k elements",
-                  "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" v\xc2\xb7=\""
-                      + juce::String::repeatedString ("<a>", 100000).toStdString() + "\"/></PROPERTIES>\n", nullptr },
     ReadableRow { "a Latin-1 byte before a closing quote",
                   "<PROPERTIES>" + modeMpe + "<VALUE name=\"input\" val=\"Caf\xe9\"/></PROPERTIES>", "Caf\xc3\xa9" },
     ReadableRow { "a long comment before the root",
                   "<?xml version=\"1.0\"?>\n<!--" + std::string (9000, 'c') + "-->\n<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
     ReadableRow { "8 KB of blank lines before the root",
                   "<?xml version=\"1.0\"?>" + std::string (9000, '\n') + "<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
-    ReadableRow { "a non-ASCII element name",
-                  "<PROPERTIES>" + modeMpe + "<\xc5\x9e\x45Y/></PROPERTIES>", nullptr },
-    ReadableRow { "a non-ASCII attribute name",
-                  "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" \xc5\x9f=\"1\"/>"
-                  "<VALUE name=\"input\" val=\"\xc3\x87" "al\"/></PROPERTIES>", "\xc3\x87" "al" },
     ReadableRow { "two byte-order marks",
                   "\xef\xbb\xbf\xef\xbb\xbf<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
     ReadableRow { "a root start tag over 8 KB",
