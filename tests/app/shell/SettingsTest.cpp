@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "SettingsFileRows.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -223,15 +225,6 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
     DamagedRow { "binary JUCE settings", DamagedRow::text, std::string ("PROP\x01\x00\x00\x00", 8) },
     DamagedRow { "another document", DamagedRow::text, "<OTHER><VALUE name=\"outputMode\" val=\"mpe\"/></OTHER>" },
     DamagedRow { "cut off", DamagedRow::text, "<PROPERTIES><VALUE name=\"outputMode\" val=\"mp" },
-    // Names juce::XmlDocument reads only in some locales (or never): JUCE crashed on the first
-    // (its elements in the value, read as children) and replaced the others by defaults.
-    DamagedRow { "an attribute named v-dot holding 100k elements", DamagedRow::text,
-                 "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" v\xc2\xb7=\""
-                     + juce::String::repeatedString ("<a>", 100000).toStdString() + "\"/></PROPERTIES>\n" },
-    DamagedRow { "a non-ASCII element name", DamagedRow::text,
-                 "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\"/><\xc5\x9e\x45Y/></PROPERTIES>" },
-    DamagedRow { "a non-ASCII attribute name", DamagedRow::text,
-                 "<PROPERTIES><VALUE name=\"outputMode\" val=\"mpe\" \xc5\x9f=\"1\"/></PROPERTIES>" },
     DamagedRow { "a DOCTYPE", DamagedRow::text, "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>" },
     DamagedRow { "oversized", DamagedRow::text,
                  "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string (settingsFileLimit, 'x') + "\"/></PROPERTIES>" }),
@@ -284,71 +277,38 @@ TEST_F (SettingsFixture, AnEmptyFileCountsAsAbsent)
 }
 
 //==============================================================================
-// Files JUCE's own reader got wrong (a crash, or defaults saved over the user's file): the
-// bounded reader is the only parser, so each is read, its values kept through a save.
-std::string utf16le (const juce::String& text)
+// Files JUCE's own reader got wrong (a crash at every start, or defaults saved over the
+// user's file): each is read, its values kept through a save, or kept aside byte for byte.
+class SettingsFileCase : public SettingsFixture, public ::testing::WithParamInterface<SettingsFileRow> {};
+
+TEST_P (SettingsFileCase, IsReadAndKeptThroughASaveOrKeptAside)
 {
-    std::string out ("\xff\xfe", 2);
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        out += (char) (c & 0xff);
-        out += (char) ((c >> 8) & 0xff);
-    }
-    return out;
-}
-
-const std::string modeMpe = "<VALUE name=\"outputMode\" val=\"mpe\"/>";
-
-struct ReadableRow
-{
-    const char* what;
-    std::string bytes;
-    const char* input;   // the "input" value the file holds, nullptr: none
-};
-
-void PrintTo (const ReadableRow& row, std::ostream* os) { *os << row.what; }
-
-class ReadableSettings : public SettingsFixture, public ::testing::WithParamInterface<ReadableRow> {};
-
-TEST_P (ReadableSettings, AreReadAndKeptThroughASave)
-{
+    const auto& row = GetParam();
     const auto path = settingsFilePath();
+    const auto aside = path.getSiblingFile ("Brisqualen.settings.damaged");
     ASSERT_TRUE (path.getParentDirectory().createDirectory());
-    ASSERT_TRUE (path.replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
+    ASSERT_TRUE (path.replaceWithData (row.bytes.data(), row.bytes.size()));
 
     auto settings = openSettings (false);
-    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
-    if (GetParam().input != nullptr)
-        EXPECT_EQ (settings->getValue ("input"), juce::String::fromUTF8 (GetParam().input));
+    EXPECT_EQ (settings->getValue ("outputMode"), row.readable ? "mpe" : "");
+    if (row.readable && row.input != nullptr)
+        EXPECT_EQ (settings->getValue ("input"), juce::String::fromUTF8 (row.input));
     settings->setValue ("uiState", "{\"v\":1}");
     closeSettings (settings, false);
-    EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
+
+    juce::MemoryBlock kept;
+    EXPECT_EQ (aside.loadFileAsData (kept) && kept == juce::MemoryBlock (row.bytes.data(), row.bytes.size()), ! row.readable);
 
     auto again = openSettings (false);
-    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    EXPECT_EQ (again->getValue ("outputMode"), row.readable ? "mpe" : "");
     EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
-    if (GetParam().input != nullptr)
-        EXPECT_EQ (again->getValue ("input"), juce::String::fromUTF8 (GetParam().input));
+    if (row.readable && row.input != nullptr)
+        EXPECT_EQ (again->getValue ("input"), juce::String::fromUTF8 (row.input));
     closeSettings (again, false);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, ReadableSettings, ::testing::Values (
-    ReadableRow { "a Latin-1 byte before a closing quote",
-                  "<PROPERTIES>" + modeMpe + "<VALUE name=\"input\" val=\"Caf\xe9\"/></PROPERTIES>", "Caf\xc3\xa9" },
-    ReadableRow { "a long comment before the root",
-                  "<?xml version=\"1.0\"?>\n<!--" + std::string (9000, 'c') + "-->\n<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
-    ReadableRow { "8 KB of blank lines before the root",
-                  "<?xml version=\"1.0\"?>" + std::string (9000, '\n') + "<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
-    ReadableRow { "two byte-order marks",
-                  "\xef\xbb\xbf\xef\xbb\xbf<PROPERTIES>" + modeMpe + "</PROPERTIES>", nullptr },
-    ReadableRow { "a root start tag over 8 KB",
-                  "<PROPERTIES pad=\"" + std::string (9000, 'x') + "\">" + modeMpe + "</PROPERTIES>", nullptr },
-    ReadableRow { "a UTF-16 file over 8 KB",
-                  utf16le ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<PROPERTIES>" + juce::String (modeMpe)
-                           + "<VALUE name=\"input\" val=\"" + juce::String::repeatedString ("\u011f", 5000) + "\"/></PROPERTIES>"),
-                  nullptr }),
-    [] (const auto& row) { return juce::String (row.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
+INSTANTIATE_TEST_SUITE_P (Rows, SettingsFileCase, ::testing::ValuesIn (settingsFileRows()),
+    [] (const auto& row) { return settingsFileRowName (row.param); });
 
 //==============================================================================
 // Saving: told once when it fails, never over a read-only file, through a link.
