@@ -45,7 +45,7 @@ enum class SettingsFileState
 {
     absent,    ///< nothing there (a dangling link counts), or an empty file
     valid,     ///< a regular file of at most settingsFileLimit bytes holding a PROPERTIES
-               ///  document that parseXmlBounded reads
+               ///  document that parseXmlBounded reads, of at most 4096 values
     damaged    ///< anything else: a FIFO, a folder, an unreadable, oversized or broken file
 };
 

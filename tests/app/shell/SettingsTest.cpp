@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
     DamagedRow { "binary JUCE settings", DamagedRow::text, std::string ("PROP\x01\x00\x00\x00", 8) },
     DamagedRow { "another document", DamagedRow::text, "<OTHER><VALUE name=\"outputMode\" val=\"mpe\"/></OTHER>" },
     DamagedRow { "cut off", DamagedRow::text, "<PROPERTIES><VALUE name=\"outputMode\" val=\"mp" },
+    DamagedRow { "5000 values", DamagedRow::text,
+                 "<PROPERTIES>" + juce::String::repeatedString ("<VALUE name=\"k\" val=\"\"/>", 5000).toStdString() + "</PROPERTIES>" },
     DamagedRow { "a DOCTYPE", DamagedRow::text, "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>" },
     DamagedRow { "oversized", DamagedRow::text,
                  "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string (settingsFileLimit, 'x') + "\"/></PROPERTIES>" }),
