@@ -68,6 +68,15 @@ void DremApp::initialise (const juce::String&)
     ports = std::make_unique<JuceMidiPorts>();
     mtsEsp = std::make_unique<MtsEsp>();
     engine = std::make_unique<Engine> (*settings, *ports, *mtsEsp);
+    settings->setNoticeHandler ([this] (SettingsFile::Notice notice, const juce::String& detail)
+    {
+        if (engine == nullptr)
+            return;
+        if (notice == SettingsFile::Notice::movedAside)
+            engine->reportSettings (protocol::SettingsProblem::movedAside, detail);
+        else
+            engine->reportSettings (protocol::SettingsProblem::cannotSave, {});
+    });
 
     mainWindow = std::make_unique<MainWindow> (new NativeView (*engine));
 

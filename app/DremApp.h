@@ -17,6 +17,7 @@
 #include "MidiPorts.h"
 #include "MtsEsp.h"
 #include "ProductInfo.h"
+#include "Settings.h"
 #include "Tray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<MidiPorts> ports;
     std::unique_ptr<MtsEsp> mtsEsp;
 
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<Tray> tray;

@@ -4,6 +4,7 @@
 #include "UiProtocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -467,6 +468,15 @@ void Engine::pushStatus()
     send (mtsMessage());
 }
 
+void Engine::reportSettings (protocol::SettingsProblem problem, const juce::String& file)
+{
+    const auto report = protocol::makeSettings (problem, file);
+    if (uiReady && uiCallback)
+        send (report);
+    else
+        settingsReports.push_back (report);
+}
+
 //==============================================================================
 void Engine::handleUi (const juce::var& message)
 {
@@ -486,7 +496,11 @@ void Engine::handleUi (const juce::var& message)
             }
             const auto text = settings.getValue ("uiState", {});
             if (uiCallback)
+            {
                 send (protocol::makeState (text.isEmpty() ? juce::var() : parseJsonBounded (text)));
+                for (const auto& report : std::exchange (settingsReports, {}))
+                    send (report);
+            }
             break;
         }
 
@@ -532,7 +546,7 @@ void Engine::handleUi (const juce::var& message)
             break;
 
         case ToEngine::saveState:
-            settings.setValue ("uiState", juce::JSON::toString (protocol::readSaveState (message), true, 15));
+            settings.setValue ("uiState", jsonLine (protocol::readSaveState (message)));
             break;
 
         case ToEngine::unknown:

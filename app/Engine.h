@@ -27,6 +27,7 @@
 
 #include "Makams.h"
 #include "MtsEsp.h"
+#include "UiProtocol.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -85,6 +86,11 @@ public:
 
     /** Sends "devices", "port" and "mts" to the view (when the window is shown). */
     void pushStatus();
+
+    /** Tells the view of a settings-file problem: at once when it is ready, else right after
+        the "state" that answers its "ready". Message thread.
+    */
+    void reportSettings (protocol::SettingsProblem problem, const juce::String& file);
 
     /** Plays one key: key & 127, velocity clamped to 1..127. Any thread. */
     void noteOn (int key, int velocity);
@@ -153,6 +159,7 @@ private:
     std::function<void (const std::vector<uint8_t>&)> rawOutTap;
 
     juce::PropertiesFile& settings;
+    std::vector<juce::var> settingsReports;   // until the view is ready
     MidiPorts& ports;
     MtsEsp& mtsEsp;
 

@@ -35,6 +35,7 @@ constexpr const char* port = "port";
 constexpr const char* mts = "mts";
 constexpr const char* note = "note";
 constexpr const char* state = "state";
+constexpr const char* settings = "settings";
 } // namespace types
 
 namespace keys
@@ -55,7 +56,12 @@ constexpr const char* status = "status";
 constexpr const char* message = "message";
 constexpr const char* active = "active";
 constexpr const char* clients = "clients";
+constexpr const char* problem = "problem";
+constexpr const char* file = "file";
 } // namespace keys
+
+constexpr const char* problemKept = "kept";
+constexpr const char* problemUnsaved = "unsaved";
 
 constexpr int lastKarar = 11;
 constexpr const char* defaultPortName = "Brisqualen";
@@ -107,6 +113,7 @@ ToView typeToView (const juce::var& message)
         { types::mts, ToView::mts },
         { types::note, ToView::note },
         { types::state, ToView::state },
+        { types::settings, ToView::settings },
     };
     return typeOf (message, names);
 }
@@ -310,5 +317,24 @@ juce::var makeState (const juce::var& state)
 juce::var readState (const juce::var& message)
 {
     return field (message, keys::state);
+}
+
+juce::var makeSettings (SettingsProblem problem, const juce::String& file)
+{
+    const char* text = problem == SettingsProblem::movedAside ? problemKept
+                     : problem == SettingsProblem::cannotSave ? problemUnsaved : "";
+    return makeObject ({ { keys::type, types::settings }, { keys::problem, text }, { keys::file, file } });
+}
+
+SettingsReport readSettings (const juce::var& message)
+{
+    SettingsReport report;
+    const auto problem = field (message, keys::problem).toString();
+    if (problem == problemKept)
+        report.problem = SettingsProblem::movedAside;
+    else if (problem == problemUnsaved)
+        report.problem = SettingsProblem::cannotSave;
+    report.file = field (message, keys::file).toString();
+    return report;
 }
 } // namespace protocol

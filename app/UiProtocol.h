@@ -36,7 +36,7 @@ namespace protocol
 enum class ToEngine { unknown, ready, setTuning, selectInput, setOutputMode, noteOn, noteOff, saveState };
 
 /** The messages the engine sends. */
-enum class ToView { unknown, devices, port, mts, note, state };
+enum class ToView { unknown, devices, port, mts, note, state, settings };
 
 /** The type of a message for the engine; unknown for any other text, no "type" or no object. */
 ToEngine typeToEngine (const juce::var& message);
@@ -167,4 +167,25 @@ std::optional<NoteMessage> readNote (const juce::var& message);
 juce::var makeState (const juce::var& state);
 
 juce::var readState (const juce::var& message);
+
+/** What went wrong with the settings file, for the view to tell the user. */
+enum class SettingsProblem
+{
+    unknown,      ///< any other "problem": nothing to tell
+    movedAside,   ///< "kept": the file could not be read and lies beside under "file"
+    cannotSave    ///< "unsaved": changes cannot be saved
+};
+
+/** "settings": a problem with the settings file; file is the name a damaged file was kept
+    under (empty for cannotSave).
+*/
+juce::var makeSettings (SettingsProblem problem, const juce::String& file);
+
+struct SettingsReport
+{
+    SettingsProblem problem = SettingsProblem::unknown;
+    juce::String file;   // empty by default
+};
+
+SettingsReport readSettings (const juce::var& message);
 } // namespace protocol

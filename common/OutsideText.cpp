@@ -8,6 +8,9 @@ juce::String decodeOutsideText (const void* data, std::size_t size)
 {
     if (size == 0 || size > (std::size_t) INT_MAX)
         return {};
+    // A UTF-8 byte-order mark alone: JUCE would read the byte after it.
+    if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+        return {};
     return juce::String::createStringFromData (data, (int) size);
 }
 

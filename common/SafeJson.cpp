@@ -442,3 +442,52 @@ std::optional<int> intFromJson (const juce::var& v)
     n = negative ? -n : n;
     return n >= lo && n <= hi ? std::optional<int> ((int) n) : std::nullopt;
 }
+
+namespace
+{
+void writeJsonLine (juce::MemoryOutputStream& out, const juce::var& value, int depthLeft)
+{
+    if (value.isString())
+        out << jsonQuoted (value.toString());
+    else if (value.isBool())
+        out << (static_cast<bool> (value) ? "true" : "false");
+    else if (value.isInt() || value.isInt64())
+        out << juce::String (static_cast<juce::int64> (value));
+    else if (value.isDouble() && std::isfinite (static_cast<double> (value)))
+        out << jsonNumber (static_cast<double> (value));
+    else if (value.isArray() && depthLeft > 0)
+    {
+        out << "[";
+        const auto& items = *value.getArray();
+        for (int i = 0; i < items.size(); ++i)
+        {
+            if (i > 0)
+                out << ", ";
+            writeJsonLine (out, items.getReference (i), depthLeft - 1);
+        }
+        out << "]";
+    }
+    else if (auto* object = value.getDynamicObject(); object != nullptr && depthLeft > 0)
+    {
+        out << "{";
+        const auto& properties = object->getProperties();
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            if (i > 0)
+                out << ", ";
+            out << jsonQuoted (properties.getName (i).toString()) << ": ";
+            writeJsonLine (out, properties.getValueAt (i), depthLeft - 1);
+        }
+        out << "}";
+    }
+    else
+        out << "null";
+}
+} // namespace
+
+juce::String jsonLine (const juce::var& value, int maxDepth)
+{
+    juce::MemoryOutputStream out (256);
+    writeJsonLine (out, value, maxDepth);
+    return out.toUTF8();
+}

@@ -22,8 +22,8 @@
 //     key is interned for good by juce::Identifier, and each member costs a linear search).
 // juce::var frees nested values recursively, which the depth bound keeps harmless.
 //
-// juce::JSON::toString escapes every non-ASCII letter and ignores its decimal limit, so our
-// writers do those two things themselves. Any thread.
+// juce::JSON::toString escapes every non-ASCII letter (six bytes each) and ignores its decimal
+// limit, so our writers do those two things themselves. Any thread.
 
 #include <juce_core/juce_core.h>
 
@@ -53,3 +53,11 @@ juce::String jsonNumber (double value);
     or an array. Range-checked before any conversion: juce's own cast is undefined there.
 */
 std::optional<int> intFromJson (const juce::var& v);
+
+/** value as one line of JSON, laid out as juce::JSON::toString (value, true) lays it out,
+    but with strings through jsonQuoted (non-ASCII stays UTF-8) and doubles through
+    jsonNumber. Integers stay integers; void, non-finite numbers, methods and binary data
+    give null, and so does anything nested deeper than maxDepth (parseJsonBounded would
+    refuse it).
+*/
+juce::String jsonLine (const juce::var& value, int maxDepth = jsonDefaultMaxDepth);

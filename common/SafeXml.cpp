@@ -9,21 +9,17 @@
 
 namespace
 {
-// The names juce::XmlElement accepts without an assertion.
+// Names of ASCII letters, digits and "_:.-", as juce::XmlDocument reads them in any locale:
+// it takes a non-ASCII letter only where the C library's locale calls it one (never in the
+// C locale), and never U+00B7, so a tree with such a name would not survive JUCE.
 bool isNameStart (juce::juce_wchar c)
 {
-    return c == ':' || c == '_'
-        || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-        || (c >= 0xc0 && c <= 0xd6) || (c >= 0xd8 && c <= 0xf6) || (c >= 0xf8 && c <= 0x2ff)
-        || (c >= 0x370 && c <= 0x37d) || (c >= 0x37f && c <= 0x1fff) || (c >= 0x200c && c <= 0x200d)
-        || (c >= 0x2070 && c <= 0x218f) || (c >= 0x2c00 && c <= 0x2fef) || (c >= 0x3001 && c <= 0xd7ff)
-        || (c >= 0xf900 && c <= 0xfdcf) || (c >= 0xfdf0 && c <= 0xfffd) || (c >= 0x10000 && c <= 0xeffff);
+    return c == ':' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool isNameBody (juce::juce_wchar c)
 {
-    return isNameStart (c) || c == '-' || c == '.' || c == 0xb7 || (c >= '0' && c <= '9')
-        || (c >= 0x300 && c <= 0x36f) || (c >= 0x203f && c <= 0x2040);
+    return isNameStart (c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
 class XmlReader : public TextCursor
@@ -203,6 +199,14 @@ public:
         if (maxDepth < 1)
             return {};
 
+        // A surrogate is no character; JUCE's UTF-8 check lets its three bytes through.
+        for (auto q = in.position(); ! q.isEmpty();)
+        {
+            const auto c = q.getAndAdvance();
+            if (c >= 0xd800 && c <= 0xdfff)
+                return {};
+        }
+
         in.nextIs (0xfeff);
         if (! in.skipMisc() || ! in.nextIs ('<') || ! openElement())
             return {};
@@ -231,10 +235,17 @@ private:
         return ! names.insert (name).second || (int) names.size() <= xmlNameLimit;
     }
 
+    // A run of text, CDATA and references is one text element. Its line ends are "\n", as
+    // JUCE's writer leaves a "\r" unescaped in text, which every reader then takes as one.
     void flushText()
     {
         if (textHasContent)
-            stack.back().children.emplace_back (juce::XmlElement::createTextElement (text.toUTF8()));
+        {
+            auto run = text.toUTF8();
+            if (run.containsChar ('\r'))
+                run = run.replace ("\r\n", "\n").replaceCharacter ('\r', '\n');
+            stack.back().children.emplace_back (juce::XmlElement::createTextElement (run));
+        }
         text.reset();
         textHasContent = false;
     }
@@ -334,8 +345,6 @@ private:
             return in.skipPast ("-->");   // text on both sides stays one text
         }
 
-        flushText();
-
         if (in.startsWith ("<![CDATA["))
         {
             in.skip (9);
@@ -344,9 +353,16 @@ private:
                 return false;
             auto end = in.position();
             end -= 3;
-            stack.back().children.emplace_back (juce::XmlElement::createTextElement (juce::String (start, end)));
+            for (auto q = start; q != end;)
+            {
+                const auto ch = q.getAndAdvance();
+                text.appendUTF8Char (ch);
+                textHasContent = textHasContent || ! juce::CharacterFunctions::isWhitespace (ch);
+            }
             return true;
         }
+
+        flushText();
 
         if (in.startsWith ("<?"))
         {

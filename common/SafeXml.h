@@ -12,14 +12,18 @@
 //   - an optional byte-order mark and XML declaration, processing instructions and comments
 //     around and between elements;
 //   - elements with attributes in '"' or '\'' (each name once per element), empty elements;
+//     names of ASCII letters, digits and "_:.-" only (starting with a letter, "_" or ":"),
+//     as juce::XmlDocument reads names the same in every locale only then;
 //     every end tag must name its element;
-//   - text and CDATA sections, as juce::XmlDocument gives them: text elements, "\r\n" and
-//     "\r" read as "\n", text of white space only dropped;
+//   - text and CDATA sections: a run of them (and of references) is one text element, its
+//     "\r\n" and "\r" read as "\n", a run of white space only dropped, so that the text
+//     JUCE's writer makes of the tree reads back to it;
 //   - the entities &lt; &gt; &amp; &quot; &apos; (any letter case, as JUCE reads them) and
 //     character references &#N; and &#xH; of a character other than 0 or a surrogate.
-// A DOCTYPE, any other entity or "<!" form, more than maxDepth element levels, more than
-// xmlAttributeLimit attributes on one element, or more than xmlNameLimit distinct tag and
-// attribute names in all (JUCE interns each for good) make the text invalid. Element trees
+// A DOCTYPE, a surrogate code point (as three UTF-8 bytes or a reference), any other entity
+// or "<!" form, more than maxDepth element levels, more than xmlAttributeLimit attributes on
+// one element, or more than xmlNameLimit distinct tag and attribute names in all (JUCE
+// interns each for good) make the text invalid. Element trees
 // are freed recursively by juce::XmlElement, which the depth bound keeps harmless.
 // Any thread.
 

@@ -7,6 +7,7 @@
 #include "Scala.h"
 #include "SclFile.h"
 #include "SynthWindow.h"
+#include "platform/KnownFolders.h"
 #include "platform/Vst3Module.h"
 
 #include <cmath>
@@ -317,7 +318,11 @@ bool DremHostProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 //==============================================================================
 juce::File DremHostProcessor::dataFolder()
 {
-    auto f = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (hostProductName);
+    // Without a home (no HOME, no account entry) the list lives in the temporary folder.
+    const auto appData = platform::userAppDataFolder();
+    const auto base = appData.empty() ? juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      : juce::File (juce::String::fromUTF8 (appData.c_str()));
+    auto f = base.getChildFile (hostProductName);
     f.createDirectory();
     return f;
 }

@@ -94,6 +94,16 @@ void DremView::handleEngineMessage (const juce::var& message)
             repaint();
             break;
 
+        case ToView::settings:
+        {
+            const auto report = protocol::readSettings (message);
+            if (report.problem == protocol::SettingsProblem::movedAside)
+                setStatus (uiText ("settingsKept", report.file), true);
+            else if (report.problem == protocol::SettingsProblem::cannotSave)
+                setStatus (uiText ("settingsUnsaved"), true);
+            break;
+        }
+
         case ToView::unknown:
             break;
     }

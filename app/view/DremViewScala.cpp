@@ -3,6 +3,7 @@
 #include "DremView.h"
 
 #include "SclIo.h"
+#include "platform/KnownFolders.h"
 
 void DremView::loadScl (const juce::File& file)
 {
@@ -54,8 +55,10 @@ void DremView::chooseScl()
 
 void DremView::chooseExport()
 {
-    const auto suggested = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                             .getChildFile (sclSuggestedFileName (currentTuningName()));
+    // A folder that exists, so that saving there can work: documents, else home.
+    const juce::File folder (juce::String::fromUTF8 (platform::existingDocumentsFolder().c_str()));
+    const auto suggested = folder == juce::File() ? juce::File()
+                                                  : folder.getChildFile (sclSuggestedFileName (currentTuningName()));
     fileChooser = std::make_unique<juce::FileChooser> (uiText ("exportTitle"), suggested, "*.scl", true, false, nullptr);
 
     juce::Component::SafePointer<DremView> self (this);

@@ -4,6 +4,7 @@
 #include "ProductInfo.h"
 #include "SafeJson.h"
 #include "platform/Trash.h"
+#include "platform/KnownFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,10 @@ namespace
 
 juce::File defaultPresetsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    const auto appData = platform::userAppDataFolder();
+    if (appData.empty())
+        return {};
+    return juce::File (juce::String::fromUTF8 (appData.c_str()))
              .getChildFile (companyName).getChildFile (productName).getChildFile ("Presets");
 }
 

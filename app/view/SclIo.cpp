@@ -1,5 +1,7 @@
 #include "SclIo.h"
 
+#include "Presets.h"
+
 namespace
 {
     const char* const englishNotes[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -18,7 +20,9 @@ juce::String sclLoadName (const SclFileRead& read, const juce::File& file)
 
 juce::String sclDisplayName (const std::string& description, const juce::String& fallback)
 {
-    const auto name = juce::String::fromUTF8 (description.data(), (int) description.size()).trim();
+    // Cut as preset names are: the name is stored with the view's state.
+    const auto name = juce::String::fromUTF8 (description.data(), (int) description.size()).trim()
+                        .substring (0, presetNameLength);
     return name.isEmpty() ? fallback : name;
 }
 

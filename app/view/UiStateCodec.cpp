@@ -70,7 +70,7 @@ bool readSource (const juce::var& src, TuningSource& s)
 
         s.kind = TuningSource::Kind::scala;
         s.sclDegrees = std::move (degrees);
-        s.sclName = stringOf (src["name"]);
+        s.sclName = stringOf (src["name"]).substring (0, 80);
 
         if (s.sclName.isEmpty())
             s.sclName = ".scl";

@@ -66,6 +66,8 @@ const UiTextRow uiTextTable[] = {
     { "cancel", "Cancel", "İptal" },
     { "exportTitle", "Export Scala file", "Scala dosyasını dışa aktar" },
     { "chooseScl", "Choose a Scala file", "Scala dosyası seç" },
+    { "settingsKept", "Settings could not be read; kept as %1", "Ayarlar okunamadı; %1 olarak saklandı" },
+    { "settingsUnsaved", "Settings cannot be saved", "Ayarlar kaydedilemiyor" },
     { "sclBig", "%1 can't be read: file too large", "%1 okunamadı: dosya çok büyük" },
     { "sclBad", "%1 can't be read: not a valid .scl file", "%1 okunamadı: geçerli bir .scl dosyası değil" },
     { "sclLoaded", "Loaded %1", "%1 yüklendi" },

@@ -29,6 +29,7 @@ run_fuzzer() {
 run_fuzzer fuzz_scl     scl     30 16384 scl.dict    # parseScl
 run_fuzzer fuzz_json    json    20 16384 json.dict   # parseJsonBounded
 run_fuzzer fuzz_xml     xml     20 16384 xml.dict    # parseXmlBounded, xmlFromBinaryBounded
+run_fuzzer fuzz_settings settings 20 16384 xml.dict  # the reader against juce::XmlDocument on settings files
 run_fuzzer fuzz_preset  preset  20 16384 json.dict   # the preset reader
 run_fuzzer fuzz_uistate uistate 20 16384 json.dict   # the view-state restore
 run_fuzzer fuzz_host_state host-state 20 65536 host-state.dict  # the plug-in's setStateInformation

@@ -174,3 +174,47 @@ TEST (SafeJson, IntsAreRangeCheckedBeforeConversion)
     for (const auto& c : cases)
         EXPECT_EQ (intFromJson (c.value), c.expected) << juce::JSON::toString (c.value, true);
 }
+
+TEST (SafeJson, OneLineWriterKeepsUtf8AndReadsBackTheSameValue)
+{
+    // 2,000 × "ş": two bytes each as UTF-8, where juce::JSON::toString writes six.
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xc5\x9f"), 2000);
+    juce::var degrees;
+    for (double d : { 100.0, 203.77358490566, 1200.0 })
+        degrees.append (d);
+    auto* src = new juce::DynamicObject();
+    src->setProperty ("type", "scl");
+    src->setProperty ("name", name + "\"\\\n");
+    src->setProperty ("degrees", degrees);
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("v", 1);
+    state->setProperty ("src", juce::var (src));
+    state->setProperty ("big", (juce::int64) 1 << 40);
+    state->setProperty ("all", true);
+    state->setProperty ("none", juce::var());
+    state->setProperty ("nan", std::numeric_limits<double>::quiet_NaN());
+    const juce::var value (state);
+
+    const auto line = jsonLine (value);
+    EXPECT_FALSE (line.containsChar ('\n'));
+    EXPECT_LT (line.getNumBytesAsUTF8(), (size_t) 4200);
+    EXPECT_TRUE (line.startsWith ("{\"v\": 1, \"src\": {\"type\": \"scl\""));
+
+    const auto back = parseJsonBounded (line);
+    EXPECT_TRUE (back["v"].isInt());
+    EXPECT_EQ (back["src"]["name"].toString(), name + "\"\\\n");
+    EXPECT_EQ (back["src"]["degrees"].size(), 3);
+    EXPECT_EQ ((double) back["src"]["degrees"][1], 203.77358490566);
+    EXPECT_TRUE (back["src"]["degrees"][2].isDouble());
+    EXPECT_EQ ((juce::int64) back["big"], (juce::int64) 1 << 40);
+    EXPECT_TRUE ((bool) back["all"]);
+    EXPECT_TRUE (back["none"].isVoid());
+    EXPECT_TRUE (back["nan"].isVoid());
+    EXPECT_TRUE (juce::JSON::parse (line)["src"]["name"] == name + "\"\\\n");
+
+    // Nothing deeper than the reader's bound is written as such.
+    juce::var deep (juce::Array<juce::var> {});
+    for (int i = 0; i < 100; ++i)
+        deep = juce::var (juce::Array<juce::var> { deep });
+    EXPECT_TRUE (parseJsonBounded (jsonLine (deep)).isArray());
+}

@@ -68,7 +68,7 @@ TEST (SafeXml, AgreesWithJuceOnTheFormsItAccepts)
         "<a/>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<a x='1' y=\"2\"/>\n",
         "<!-- before --><?pi stuff?><a><!-- inside --><b/></a><!-- after -->\n",
         "<a>  text  </a>", "<a>\n  <b/>\n  </a>", "<a>one\r\ntwo\rthree</a>",
-        "<a>x<!-- c -->y</a>", "<a><![CDATA[<not> &amp; markup]]></a>", "<a><![CDATA[]]></a>",
+        "<a>x<!-- c -->y</a>", "<a><![CDATA[<not> &amp; markup]]></a>",
         "<a t=\"&lt;&GT;&Amp;&quot;&apos;&#65;&#x42;&#x1F3B5;\"/>", "<a>&#32;&#9;</a>", "<a>&#65;</a>",
         "<a b = \"1\"c='2' ></a >", "<ns:a xml:lang=\"tr\" _x-y.z=\"\"/>",
         "<a>\xc3\xa7<b>\xe2\x99\xaf</b>tail</a>",
@@ -87,6 +87,28 @@ TEST (SafeXml, AgreesWithJuceOnTheFormsItAccepts)
     EXPECT_NE (parseXmlBounded (juce::String::fromUTF8 ("\xef\xbb\xbf<a/>")), nullptr);
 }
 
+TEST (SafeXml, TextRunsAreWhatJucesWriterAndReaderMakeOfThem)
+{
+    // JUCE's own tree of these does not survive its writer: an empty CDATA section is an
+    // empty text, text beside CDATA two texts, a "\r" from a reference stays; JUCE writes
+    // them as one text with "\n" (or none), and so the reader reads them.
+    const std::pair<const char*, const char*> rows[] = {
+        { "<a><![CDATA[]]></a>", "<a/>" },
+        { "<a> <![CDATA[ ]]> </a>", "<a/>" },
+        { "<a>x<![CDATA[<y>]]>z</a>", "<a>x&lt;y&gt;z</a>" },
+        { "<a>one&#13;two&#13;&#10;three<![CDATA[\r\nfour]]></a>", "<a>one\ntwo\nthree\nfour</a>" },
+    };
+    for (const auto& [text, expected] : rows)
+    {
+        const auto ours = parseXmlBounded (juce::String::fromUTF8 (text));
+        ASSERT_NE (ours, nullptr) << text;
+        EXPECT_EQ (oneLine (*ours), expected) << text;
+        const auto juceRead = juce::parseXML (ours->toString());
+        ASSERT_NE (juceRead, nullptr) << text;
+        EXPECT_TRUE (ours->isEquivalentTo (juceRead.get(), false)) << text;
+    }
+}
+
 TEST (SafeXml, RejectsWhatItCannotClassify)
 {
     const char* texts[] = {
@@ -97,6 +119,10 @@ TEST (SafeXml, RejectsWhatItCannotClassify)
         "<a></b>", "<a><b></a></b>", "<a>", "<a><b/>", "<a x=\"1\" x=\"2\"/>", "<a x=1/>", "<a x/>",
         "<a x=\"1/>", "<a/><b/>", "<a/>trailing", "text<a/>", "<1a/>", "< a/>", "<a>x<!-- open</a>",
         "<a><![CDATA[open</a>", "<a><?pi</a>", "</a>", "<a/ >", "<a x='1'/ >",
+        // Names juce::XmlDocument reads only in some locales, or never (U+00B7).
+        "<\xc5\x9f/>", "<a\xc3\xa7/>", "<a \xc5\x9f=\"1\"/>", "<a v\xc2\xb7=\"1\"/>",
+        // A surrogate as three UTF-8 bytes.
+        "<a>\xed\xa0\x80</a>", "<a x=\"\xed\xbf\xbf\"/>",
     };
     for (const char* t : texts)
         EXPECT_EQ (parseXmlBounded (juce::String::fromUTF8 (t)), nullptr) << t;

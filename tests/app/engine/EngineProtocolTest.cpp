@@ -2,6 +2,7 @@
 // and their order, and what reaches the settings file.
 
 #include "EngineFixture.h"
+#include "SafeJson.h"
 
 #include <cmath>
 #include <limits>
@@ -158,6 +159,30 @@ TEST_F (Protocol, stateIsEmptyUntilSavedThenTheSavedObject)
     EXPECT_EQ (back["lang"].toString(), "tr");
     EXPECT_EQ ((int) back["v"], 1);
     EXPECT_NEAR ((double) back["cents"], 0.3, 1e-14);
+}
+
+TEST_F (Protocol, savedStatesKeepNonAsciiAsUtf8)
+{
+    // 200,000 × "ş": 400,000 bytes as UTF-8, 1.2 MB as juce::JSON's \u escapes.
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xc5\x9f"), 200000);
+    engine->handleUi (ui ("saveState", { { "state", makeObject ({ { "v", 1 }, { "name", name } }) } }));
+    const auto text = settings->getValue ("uiState");
+    EXPECT_EQ (text.getNumBytesAsUTF8(), (size_t) 400000 + 20);
+    EXPECT_EQ (parseJsonBounded (text)["name"].toString(), name);
+}
+
+TEST_F (Protocol, settingsProblemsWaitForTheViewAndAreSentOnce)
+{
+    engine->reportSettings (protocol::SettingsProblem::movedAside, "Brisqualen.settings.damaged");
+    EXPECT_TRUE (received.empty());
+    engine->handleUi (ui ("ready"));
+    EXPECT_EQ (takeTypes(), (Strings { "devices", "port", "mts", "state", "settings" }));
+    engine->handleUi (ui ("ready"));
+    EXPECT_EQ (takeTypes(), (Strings { "devices", "port", "mts", "state" }));
+
+    engine->reportSettings (protocol::SettingsProblem::cannotSave, {});   // the view is ready: at once
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (protocol::readSettings (received[0]).problem, protocol::SettingsProblem::cannotSave);
 }
 
 TEST_F (Protocol, hostileSavedStatesAreAnsweredWithAnEmptyState)

@@ -81,6 +81,8 @@ TEST (UiProtocol, everyMessageHasItsTypeAndItsKeysInOrder)
         { "mts", [] { return protocol::makeMts ("master", 2); }, ToEngine::unknown, ToView::mts, { "type", "status", "clients" } },
         { "note", [] { return protocol::makeNote (61, 90, true); }, ToEngine::unknown, ToView::note, { "type", "key", "vel", "on" } },
         { "state", [] { return protocol::makeState ({}); }, ToEngine::unknown, ToView::state, { "type", "state" } },
+        { "settings", [] { return protocol::makeSettings (protocol::SettingsProblem::movedAside, "a.damaged"); },
+          ToEngine::unknown, ToView::settings, { "type", "problem", "file" } },
     };
     for (const auto& c : cases)
     {
@@ -301,4 +303,15 @@ TEST (UiProtocol, noteNeedsAnIntegerKeyWithinTheKeyboard)
             EXPECT_EQ (note->on, c.readOn) << juce::JSON::toString (m, true);
         }
     }
+}
+
+TEST (UiProtocol, settingsProblemsReadBackAndAnythingElseIsUnknown)
+{
+    using protocol::SettingsProblem;
+    const auto kept = protocol::readSettings (protocol::makeSettings (SettingsProblem::movedAside, "x.damaged"));
+    EXPECT_EQ (kept.problem, SettingsProblem::movedAside);
+    EXPECT_EQ (kept.file, "x.damaged");
+    EXPECT_EQ (protocol::readSettings (protocol::makeSettings (SettingsProblem::cannotSave, {})).problem, SettingsProblem::cannotSave);
+    EXPECT_EQ (protocol::readSettings (makeObject ({ { "type", "settings" }, { "problem", "Kept" } })).problem, SettingsProblem::unknown);
+    EXPECT_EQ (protocol::readSettings (makeObject ({ { "type", "settings" } })).problem, SettingsProblem::unknown);
 }

@@ -7,6 +7,7 @@
 #include "Presets.h"
 #include "SafeJson.h"
 #include "SafeXml.h"
+#include "SettingsFileRows.h"
 
 #include <gtest/gtest.h>
 
@@ -58,23 +59,30 @@ constexpr char garbage[] = "\x7f" "ELF\x02\x01<PROPERTIES \x00\xff garbage";
 
 const std::string deepAfterMinus = "[-\"," + std::string (65000, '[');   // 65,004 bytes
 
-const HostileCase cases[] = {
-    { "deep preset beside a saved state", { { "Deep.json", deepAfterMinus } }, settingsWith (sclState), false },
-    { "deep preset at the first switch to the tab", { { "Deep.json", deepAfterMinus } }, "", false },
-    { "nines, oversized, FIFO and nested presets",
-      { { "Nines.json", "{\"type\": \"varnoth-drem-preset\", \"karar\": 0, \"cents\": [" + std::string (5000, '9')
-                        + ",100,200,300,400,500,600,700,800,900,1000,1100]}" },
-        { "Big.json", "{\"type\": \"varnoth-drem-preset\"," + std::string (70000, ' ') + "}" },
-        { "x.json", fifoMark },
-        { "Nested.json", repeated ("{\"a\":[", 10000) } },
-      settingsWith (sclState), false },
-    { "deeply nested settings", {}, "<?xml version=\"1.0\"?>\n<PROPERTIES>" + repeated ("<a>", 100000) + repeated ("</a>", 100000)
-                                    + "</PROPERTIES>\n", true },
-    { "settings FIFO", {}, fifoMark, true },
-    { "garbage settings", {}, std::string (garbage, sizeof (garbage) - 1), true },
-    { "deep view state", {}, settingsWith (std::string (100000, '[')), false },
-    { "deep view state after a minus", {}, settingsWith (deepAfterMinus), false },
-};
+std::vector<HostileCase> hostileCases()
+{
+    std::vector<HostileCase> cases {
+        { "deep preset beside a saved state", { { "Deep.json", deepAfterMinus } }, settingsWith (sclState), false },
+        { "deep preset at the first switch to the tab", { { "Deep.json", deepAfterMinus } }, "", false },
+        { "nines, oversized, FIFO and nested presets",
+          { { "Nines.json", "{\"type\": \"varnoth-drem-preset\", \"karar\": 0, \"cents\": [" + std::string (5000, '9')
+                            + ",100,200,300,400,500,600,700,800,900,1000,1100]}" },
+            { "Big.json", "{\"type\": \"varnoth-drem-preset\"," + std::string (70000, ' ') + "}" },
+            { "x.json", fifoMark },
+            { "Nested.json", repeated ("{\"a\":[", 10000) } },
+          settingsWith (sclState), false },
+        { "deeply nested settings", {}, "<?xml version=\"1.0\"?>\n<PROPERTIES>" + repeated ("<a>", 100000) + repeated ("</a>", 100000)
+                                        + "</PROPERTIES>\n", true },
+        { "settings FIFO", {}, fifoMark, true },
+        { "garbage settings", {}, std::string (garbage, sizeof (garbage) - 1), true },
+        { "deep view state", {}, settingsWith (std::string (100000, '[')), false },
+        { "deep view state after a minus", {}, settingsWith (deepAfterMinus), false },
+    };
+    // The settings files JUCE's own reader got wrong.
+    for (const auto& row : settingsFileRows())
+        cases.push_back ({ row.what, {}, row.bytes, ! row.readable });
+    return cases;
+}
 
 class HostileFilesProgram : public ::testing::TestWithParam<HostileCase>
 {
@@ -194,5 +202,5 @@ TEST_P (HostileFilesProgram, StartsShowsTheGoodPresetAndKeepsTheGoodData)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, HostileFilesProgram, ::testing::ValuesIn (cases),
+INSTANTIATE_TEST_SUITE_P (Cases, HostileFilesProgram, ::testing::ValuesIn (hostileCases()),
     [] (const auto& row) { return juce::String (row.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });

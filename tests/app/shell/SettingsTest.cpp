@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "SettingsFileRows.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -223,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
     DamagedRow { "binary JUCE settings", DamagedRow::text, std::string ("PROP\x01\x00\x00\x00", 8) },
     DamagedRow { "another document", DamagedRow::text, "<OTHER><VALUE name=\"outputMode\" val=\"mpe\"/></OTHER>" },
     DamagedRow { "cut off", DamagedRow::text, "<PROPERTIES><VALUE name=\"outputMode\" val=\"mp" },
+    DamagedRow { "5000 values", DamagedRow::text,
+                 "<PROPERTIES>" + juce::String::repeatedString ("<VALUE name=\"k\" val=\"\"/>", 5000).toStdString() + "</PROPERTIES>" },
     DamagedRow { "a DOCTYPE", DamagedRow::text, "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>" },
     DamagedRow { "oversized", DamagedRow::text,
                  "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string (settingsFileLimit, 'x') + "\"/></PROPERTIES>" }),
@@ -230,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, DamagedSettings, ::testing::Values (
 
 TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
 {
-    // A deep view state is kept as text (the engine's bounded reader refuses it); a value that
-    // JUCE's save would parse as deep XML is dropped; every other value stays.
+    // A deep view state is kept as text (the engine's bounded reader refuses it), and so is a
+    // value that reads as deep XML: the save parses it with the bounded reader only.
     const auto deepXmlText = juce::String::repeatedString ("&lt;a&gt;", 30000);
     const auto file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                       "  <VALUE name=\"outputMode\" val=\"mpe\"/>\n"
@@ -246,7 +250,7 @@ TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
 
     auto settings = openSettings (false);
     EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
-    EXPECT_FALSE (settings->containsKey ("input"));
+    EXPECT_EQ (settings->getValue ("input"), juce::String::repeatedString ("<a>", 30000));
     EXPECT_EQ (settings->getValue ("uiState").length(), 100000);
     EXPECT_EQ (settings->getValue ("other"), "<b x=\"1\"/>");
     EXPECT_FALSE (trayUsesTurkish (settings.get()));
@@ -256,6 +260,8 @@ TEST_F (SettingsFixture, ValidFileWithHostileValuesKeepsTheOthers)
     auto again = openSettings (false);
     EXPECT_EQ (again->getValue ("outputMode"), "mpe");
     EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
+    EXPECT_EQ (again->getValue ("input"), juce::String::repeatedString ("<a>", 30000));
+    EXPECT_EQ (again->getValue ("other"), "<b x=\"1\"/>");
     closeSettings (again, false);
     EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
 }
@@ -270,6 +276,176 @@ TEST_F (SettingsFixture, AnEmptyFileCountsAsAbsent)
     closeSettings (settings, false);
     EXPECT_EQ (inspectSettingsFile (path), SettingsFileState::valid);
     EXPECT_FALSE (path.getSiblingFile ("Brisqualen.settings.damaged").exists());
+}
+
+//==============================================================================
+// Files JUCE's own reader got wrong (a crash at every start, or defaults saved over the
+// user's file): each is read, its values kept through a save, or kept aside byte for byte.
+class SettingsFileCase : public SettingsFixture, public ::testing::WithParamInterface<SettingsFileRow> {};
+
+TEST_P (SettingsFileCase, IsReadAndKeptThroughASaveOrKeptAside)
+{
+    const auto& row = GetParam();
+    const auto path = settingsFilePath();
+    const auto aside = path.getSiblingFile ("Brisqualen.settings.damaged");
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.replaceWithData (row.bytes.data(), row.bytes.size()));
+
+    auto settings = openSettings (false);
+    EXPECT_EQ (settings->getValue ("outputMode"), row.readable ? "mpe" : "");
+    if (row.readable && row.input != nullptr)
+        EXPECT_EQ (settings->getValue ("input"), juce::String::fromUTF8 (row.input));
+    settings->setValue ("uiState", "{\"v\":1}");
+    closeSettings (settings, false);
+
+    juce::MemoryBlock kept;
+    EXPECT_EQ (aside.loadFileAsData (kept) && kept == juce::MemoryBlock (row.bytes.data(), row.bytes.size()), ! row.readable);
+
+    auto again = openSettings (false);
+    EXPECT_EQ (again->getValue ("outputMode"), row.readable ? "mpe" : "");
+    EXPECT_EQ (again->getValue ("uiState"), "{\"v\":1}");
+    if (row.readable && row.input != nullptr)
+        EXPECT_EQ (again->getValue ("input"), juce::String::fromUTF8 (row.input));
+    closeSettings (again, false);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, SettingsFileCase, ::testing::ValuesIn (settingsFileRows()),
+    [] (const auto& row) { return settingsFileRowName (row.param); });
+
+//==============================================================================
+// Saving: told once when it fails, never over a read-only file, through a link.
+struct NoticeLog
+{
+    std::vector<std::pair<SettingsFile::Notice, juce::String>> heard;
+    auto handler() { return [this] (SettingsFile::Notice n, const juce::String& d) { heard.emplace_back (n, d); }; }
+};
+
+TEST_F (SettingsFixture, ADamagedFileIsToldOnceWithTheNameItWasKeptUnder)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.getSiblingFile ("Brisqualen.settings.damaged").replaceWithText ("older"));
+    ASSERT_TRUE (path.replaceWithText ("<PROPERTIES>"));
+
+    auto settings = openSettings (false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());   // set after the open: still hears it
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::movedAside);
+    EXPECT_EQ (log.heard[0].second, "Brisqualen.settings2.damaged");   // JUCE's numbering
+    EXPECT_EQ (path.getSiblingFile ("Brisqualen.settings2.damaged").loadFileAsString(), "<PROPERTIES>");
+    settings->setValue ("input", "*");
+    EXPECT_TRUE (settings->saveNow());
+    EXPECT_EQ (log.heard.size(), 1u);
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, AReadOnlyFileIsLeftAloneAndToldOnce)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    const juce::String mine ("<PROPERTIES>" + juce::String (modeMpe) + "</PROPERTIES>");
+    ASSERT_TRUE (path.replaceWithText (mine));
+    ASSERT_EQ (chmod (path.getFullPathName().toRawUTF8(), 0444), 0);
+
+    auto settings = openSettings (false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    settings->setValue ("outputMode", "mts");
+    EXPECT_FALSE (settings->saveNow());
+    settings->setValue ("input", "");
+    EXPECT_FALSE (settings->saveNow());
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::cannotSave);
+    closeSettings (settings, false);
+
+    EXPECT_EQ (path.loadFileAsString(), mine);
+    struct stat st {};
+    ASSERT_EQ (stat (path.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 07777, 0444u);
+}
+
+TEST_F (SettingsFixture, ALinkedFileIsWrittenThroughToItsTarget)
+{
+    const auto target = home.getChildFile ("dotfiles/Brisqualen.settings");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("<PROPERTIES>" + juce::String (modeMpe) + "</PROPERTIES>"));
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8()), 0);
+
+    auto settings = openSettings (false);
+    EXPECT_EQ (settings->getValue ("outputMode"), "mpe");
+    settings->setValue ("input", "dev-2");
+    closeSettings (settings, false);
+
+    EXPECT_TRUE (path.isSymbolicLink());
+    auto again = openSettingsFile (target, true);
+    EXPECT_EQ (again->getValue ("outputMode"), "mpe");
+    EXPECT_EQ (again->getValue ("input"), "dev-2");
+    closeSettings (again, true);
+}
+
+TEST_F (SettingsFixture, WithoutAHomeNothingIsSavedAndThatIsToldOnce)
+{
+    auto settings = openSettingsFile (juce::File(), false);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("outputMode", "mpe");
+    EXPECT_FALSE (settings->saveNow());
+    settings->setValue ("outputMode", "mts");
+    EXPECT_FALSE (settings->saveNow());
+    ASSERT_EQ (log.heard.size(), 1u);
+    EXPECT_EQ (log.heard[0].first, SettingsFile::Notice::cannotSave);
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, ASelfTestRunTellsNothing)
+{
+    const auto path = settingsFilePath();
+    ASSERT_TRUE (path.getParentDirectory().createDirectory());
+    ASSERT_TRUE (path.replaceWithText ("broken"));
+    auto settings = openSettings (true);
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("outputMode", "mpe");
+    EXPECT_FALSE (settings->saveNow());
+    EXPECT_TRUE (log.heard.empty());
+    closeSettings (settings, true);
+}
+
+TEST_F (SettingsFixture, WhatWouldNotReadBackIsNotWritten)
+{
+    const auto path = settingsFilePath();
+    auto settings = openSettings (false);
+    settings->setValue ("outputMode", "mpe");
+    ASSERT_TRUE (settings->saveNow());
+    const auto before = path.loadFileAsString();
+
+    NoticeLog log;
+    settings->setNoticeHandler (log.handler());
+    settings->setValue ("uiState", juce::String::repeatedString ("x", (int) settingsFileLimit));
+    EXPECT_FALSE (settings->saveNow());
+    EXPECT_EQ (path.loadFileAsString(), before);
+    EXPECT_EQ (log.heard.size(), 1u);
+    settings->discardChanges();
+    closeSettings (settings, false);
+}
+
+TEST_F (SettingsFixture, ValuesThatReadAsXmlAreStoredAsJuceStoresThem)
+{
+    auto settings = openSettings (false);
+    settings->setValue ("input", "<b x=\"1\"><c/></b>");
+    settings->setValue ("uiState", juce::String::fromUTF8 ("{\"name\": \"\xc5\x9f & <\"}"));
+    closeSettings (settings, false);
+
+    const auto text = settingsFilePath().loadFileAsString();
+    EXPECT_TRUE (text.contains ("<VALUE name=\"input\">")) << text;
+    const auto juceRead = juce::parseXML (text);
+    ASSERT_NE (juceRead, nullptr);
+    EXPECT_EQ (settingsFromXml (*juceRead)["input"], "<b x=\"1\"><c/></b>");
+    EXPECT_EQ (settingsFromXml (*juceRead)["uiState"], juce::String::fromUTF8 ("{\"name\": \"\xc5\x9f & <\"}"));
 }
 
 TEST (TrayLanguageWithoutSettings, IsEnglish)

@@ -2,6 +2,7 @@
 // real one does, from inside the view's own send.
 
 #include "DremView.h"
+#include "UiProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -361,4 +362,23 @@ TEST (DremViewLink, RendersWithoutAWindow)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
+}
+
+TEST (DremViewLink, SettingsProblemsShowAsErrorToastsInTheViewsLanguage)
+{
+    FakeEngine engine;
+    Linked linked (engine);
+    linked.startUp();
+    auto& view = *linked.view;
+
+    view.handleEngineMessage (protocol::makeSettings (protocol::SettingsProblem::movedAside, "Brisqualen.settings.damaged"));
+    EXPECT_EQ (view.getStatusText(), "Settings could not be read; kept as Brisqualen.settings.damaged");
+    view.handleEngineMessage (protocol::makeSettings (protocol::SettingsProblem::cannotSave, {}));
+    EXPECT_EQ (view.getStatusText(), "Settings cannot be saved");
+    view.handleEngineMessage (makeObject ({ { "type", "settings" }, { "problem", "other" } }));
+    EXPECT_EQ (view.getStatusText(), "Settings cannot be saved");
+
+    view.setLanguage ("tr");
+    view.handleEngineMessage (protocol::makeSettings (protocol::SettingsProblem::cannotSave, {}));
+    EXPECT_EQ (view.getStatusText(), juce::String::fromUTF8 ("Ayarlar kaydedilemiyor"));
 }

@@ -15,7 +15,7 @@ bool hasOuterBlank (const juce::String& s)
 
 TEST (UiText, EveryRowHasAUniqueKeyAndCleanTextsInBothLanguages)
 {
-    ASSERT_EQ (uiTextRowCount, 77);   // 73, plus the failed move to the bin and the export's replace question
+    ASSERT_EQ (uiTextRowCount, 79);   // 73, plus the bin's refusal, the export's replace question and the two settings notices
     std::set<std::string> keys;
 
     for (int i = 0; i < uiTextRowCount; ++i)
