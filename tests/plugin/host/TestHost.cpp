@@ -3,7 +3,9 @@
 // chord, and measures every note's pitch from the audio (within 0.5 cent).
 //
 //     brisqualen_test_host <Brisqualen Host library inside its bundle> <test synth library inside its bundle>
+//                          [--flips N | --long-blocks]
 //
+// --long-blocks plays only the Scala chord and host blocks longer than prepared (for valgrind).
 // The libraries are the bundles' inner files (Contents/x86_64-linux/*.so, or
 // Contents/x86_64-win/*.vst3 on Windows).
 //
@@ -980,7 +982,7 @@ void playLongHostBlocks (juce::AudioPluginInstance& host, int key)
     }
 }
 
-int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
+int run (const juce::File& hostSo, const juce::File& synthSo, int flips, bool longBlocksOnly)
 {
     checkFactory (hostSo);
 
@@ -1076,6 +1078,14 @@ int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
     prepare (*host);
     playChord (*host, state, scalaChord, "Scala");
 
+    if (longBlocksOnly)
+    {
+        // Only the long blocks, short enough to run under a memory checker.
+        playLongHostBlocks (*host, scalaChord[1].first);
+        close (host);
+        return failures == 0 ? 0 : 1;
+    }
+
     // What it saves now names the same synth, with the sound every copy got.
     auto xml = savedXml (*host);
     check (xml != nullptr, "a saved state");
@@ -1136,15 +1146,16 @@ int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
+    const bool longBlocksOnly = argc == 4 && juce::String (argv[3]) == "--long-blocks";
+    if (argc != 3 && ! longBlocksOnly && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
     {
-        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N]" << std::endl;
+        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N | --long-blocks]" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const int flips = argc == 5 ? juce::String (argv[4]).getIntValue() : 0;
-    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips);
+    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips, longBlocksOnly);
     std::cout << (result == 0 ? "test host: ok" : "test host: " + std::to_string (failures) + " failed") << std::endl;
     return result;
 }
