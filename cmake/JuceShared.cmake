@@ -67,9 +67,11 @@ function(brisqualen_export_vst3_entry_points_only target)
 endfunction()
 
 # A VST3 bundle compiled with a patched copy of JUCE's VST3 client (juce_VST3_Wrapper.cpp)
-# instead of Debian's. The copy is made at configure time; the build stops there when the
-# patch no longer applies exactly to the installed JUCE. Other bundles keep Debian's client.
-function(brisqualen_use_patched_vst3_client target patch_file)
+# instead of Debian's. The copy is made at configure time, the patches applied in the order
+# given; the build stops there when one no longer applies exactly to the installed JUCE.
+# Other bundles keep Debian's client.
+function(brisqualen_use_patched_vst3_client target)
+  set(patch_files ${ARGN})
   get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
   set(original "${modules}/juce_audio_plugin_client")
   set(copy "${CMAKE_BINARY_DIR}/juce-vst3-client/juce_audio_plugin_client")
@@ -82,16 +84,18 @@ function(brisqualen_use_patched_vst3_client target patch_file)
   file(REMOVE_RECURSE "${staging}")
   file(MAKE_DIRECTORY "${staging}/VST3")
   file(COPY "${original}/VST3/juce_VST3_Wrapper.cpp" DESTINATION "${staging}/VST3")
-  execute_process(
-    COMMAND "${PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch -p1 -d "${staging}" -i "${patch_file}"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${patch_file} no longer applies to ${original}/VST3/juce_VST3_Wrapper.cpp:\n${output}")
-  endif()
+  foreach(patch_file IN LISTS patch_files)
+    execute_process(
+      COMMAND "${PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch -p1 -d "${staging}" -i "${patch_file}"
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${patch_file} no longer applies to ${original}/VST3/juce_VST3_Wrapper.cpp:\n${output}")
+    endif()
+  endforeach()
   file(COPY_FILE "${staging}/VST3/juce_VST3_Wrapper.cpp" "${copy}/VST3/juce_VST3_Wrapper.cpp" ONLY_IF_DIFFERENT)
   file(REMOVE_RECURSE "${staging}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${patch_file}" "${original}/VST3/juce_VST3_Wrapper.cpp")
+    ${patch_files} "${original}/VST3/juce_VST3_Wrapper.cpp")
 
   # Debian's client sources reach every wrapper target through the interface library; a
   # target that asks for the patched copy takes that instead of Debian's VST3 one.

@@ -3,7 +3,9 @@
 // chord, and measures every note's pitch from the audio (within 0.5 cent).
 //
 //     brisqualen_test_host <Brisqualen Host library inside its bundle> <test synth library inside its bundle>
+//                          [--flips N | --long-blocks]
 //
+// --long-blocks plays only the Scala chord and host blocks longer than prepared (for valgrind).
 // The libraries are the bundles' inner files (Contents/x86_64-linux/*.so, or
 // Contents/x86_64-win/*.vst3 on Windows).
 //
@@ -898,7 +900,89 @@ void flipSavedBytes (std::unique_ptr<juce::AudioPluginInstance>& host, int flips
               << failed << " failed, slowest " << slowest << " ms" << std::endl;
 }
 
-int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
+/** Renders total samples in host blocks of hostBlock, with note-ons and note-offs of key at
+    absolute sample positions (negative: none); returns channel 0. Checks that nothing
+    around the host's buffers changes.
+*/
+std::vector<float> renderInHostBlocks (juce::AudioPluginInstance& p, int total, int hostBlock, int key,
+                                       int onAt, int offAt, const juce::String& name)
+{
+    constexpr int guard = 64;
+    constexpr float untouched = 1234.5f;
+    std::vector<std::vector<float>> memory (2, std::vector<float> ((size_t) (guard + hostBlock + guard), untouched));
+    float* channels[] = { memory[0].data() + guard, memory[1].data() + guard };
+    juce::AudioBuffer<float> audio (channels, 2, hostBlock);
+
+    std::vector<float> out;
+    bool finite = true;
+    for (int start = 0; start < total; start += hostBlock)
+    {
+        juce::MidiBuffer midi;
+        if (onAt >= start && onAt < start + hostBlock)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), onAt - start);
+        if (offAt >= start && offAt < start + hostBlock)
+            midi.addEvent (juce::MidiMessage::noteOff (1, key), offAt - start);
+        audio.clear();
+        p.processBlock (audio, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < hostBlock; ++i)
+                finite = finite && std::isfinite (audio.getSample (ch, i));
+        out.insert (out.end(), channels[0], channels[0] + hostBlock);
+    }
+    out.resize ((size_t) total);
+
+    check (finite, name + ": the audio is finite");
+    for (const auto& m : memory)
+    {
+        const auto before = std::all_of (m.begin(), m.begin() + guard, [] (float v) { return v == untouched; });
+        const auto after = std::all_of (m.end() - guard, m.end(), [] (float v) { return v == untouched; });
+        check (before && after, name + ": nothing outside the host's buffer changes");
+    }
+    return out;
+}
+
+/** Blocks longer than the instance was prepared for (512): the VST3 rule forbids them, yet
+    hosts send them. The note starts at its own sample inside a later piece, and the audio
+    is that of the same events in 512-sample blocks.
+*/
+void playLongHostBlocks (juce::AudioPluginInstance& host, int key)
+{
+    check (waitForCopies (host), "long host blocks: the copies sound");
+
+    struct Row { int hostBlock, onAt, offAt; };
+    for (const auto row : { Row { 1024, 900, -1 }, Row { 1300, 700, 2 * 1300 + 1250 } })
+    {
+        const auto name = "host blocks of " + juce::String (row.hostBlock);
+        const int total = 4 * row.hostBlock;
+        const auto settle = [&]
+        {
+            juce::MidiBuffer off;
+            off.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            render (host, off, 8);
+        };
+
+        const auto want = renderInHostBlocks (host, total, block, key, row.onAt, row.offAt, name + " (reference)");
+        settle();
+        const auto got = renderInHostBlocks (host, total, row.hostBlock, key, row.onAt, row.offAt, name);
+        settle();
+
+        const auto onset = std::find_if (got.begin(), got.end(), [] (float v) { return std::abs (v) > 1.0e-3f; }) - got.begin();
+        check (onset >= row.onAt && onset <= row.onAt + 2,
+               name + ": the note starts at " + juce::String ((int) onset) + ", sent at " + juce::String (row.onAt));
+        check (peakOf (got) > 0.05f, name + ": the note sounds (peak " + juce::String (peakOf (got)) + ")");
+
+        float worst = 0.0f;
+        for (size_t i = 0; i < got.size(); ++i)
+            worst = std::max (worst, std::abs (got[i] - want[i]));
+        std::cout << name << ": onset " << onset << ", largest difference from 512-sample blocks " << worst << std::endl;
+        check (worst <= 1.0e-4f, name + ": the audio differs from 512-sample blocks by " + juce::String (worst));
+        if (row.offAt >= 0)
+            check (peakOf (std::vector<float> (got.begin() + row.offAt + 1, got.end())) < 1.0e-3f,
+                   name + ": the note ends at its note-off");
+    }
+}
+
+int run (const juce::File& hostSo, const juce::File& synthSo, int flips, bool longBlocksOnly)
 {
     checkFactory (hostSo);
 
@@ -994,6 +1078,14 @@ int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
     prepare (*host);
     playChord (*host, state, scalaChord, "Scala");
 
+    if (longBlocksOnly)
+    {
+        // Only the long blocks, short enough to run under a memory checker.
+        playLongHostBlocks (*host, scalaChord[1].first);
+        close (host);
+        return failures == 0 ? 0 : 1;
+    }
+
     // What it saves now names the same synth, with the sound every copy got.
     auto xml = savedXml (*host);
     check (xml != nullptr, "a saved state");
@@ -1026,6 +1118,8 @@ int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
     }
 
 
+    playLongHostBlocks (*host, scalaChord[1].first);
+
     auto goodState = savedXml (*host);
     restoreHostileStates (host, *found[0], *synths[0], soundState, scalaChord, [&]
     {
@@ -1052,15 +1146,16 @@ int run (const juce::File& hostSo, const juce::File& synthSo, int flips)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
+    const bool longBlocksOnly = argc == 4 && juce::String (argv[3]) == "--long-blocks";
+    if (argc != 3 && ! longBlocksOnly && ! (argc == 5 && juce::String (argv[3]) == "--flips"))
     {
-        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N]" << std::endl;
+        std::cerr << "usage: brisqualen_test_host <host library> <test synth library> [--flips N | --long-blocks]" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const int flips = argc == 5 ? juce::String (argv[4]).getIntValue() : 0;
-    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips);
+    const int result = run (juce::File (juce::CharPointer_UTF8 (argv[1])), juce::File (juce::CharPointer_UTF8 (argv[2])), flips, longBlocksOnly);
     std::cout << (result == 0 ? "test host: ok" : "test host: " + std::to_string (failures) + " failed") << std::endl;
     return result;
 }
