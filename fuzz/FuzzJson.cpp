@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes, decoded as outside files are, to parseJsonBounded. Besides the
 // sanitizers' own checks: a result is an array or an object no deeper than the bound, every
-// number in it is finite, and what juce::JSON writes of it reads back to the same text.
+// number in it is finite, and what juce::JSON writes of it reads back to the same value.
 
 #include "OutsideText.h"
 #include "SafeJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -36,6 +37,47 @@ void checkShape (const juce::var& root)
     }
 }
 
+// juce::JSON writes doubles with 15 or 16 significant digits, so a double may come back one
+// step away; everything else must come back as it was.
+bool sameValue (const juce::var& a, const juce::var& b)
+{
+    if (a.isDouble() || b.isDouble())
+    {
+        if (! (a.isDouble() && b.isDouble()))
+            return false;
+        const auto x = (double) a, y = (double) b;
+        return x == y || std::abs (x - y) <= 1e-14 * std::max (std::abs (x), std::abs (y));
+    }
+
+    if (const auto* arrayA = a.getArray())
+    {
+        const auto* arrayB = b.getArray();
+        if (arrayB == nullptr || arrayA->size() != arrayB->size())
+            return false;
+        for (int i = 0; i < arrayA->size(); ++i)
+            if (! sameValue (arrayA->getReference (i), arrayB->getReference (i)))
+                return false;
+        return true;
+    }
+
+    if (auto* objectA = a.getDynamicObject())
+    {
+        auto* objectB = b.getDynamicObject();
+        if (objectB == nullptr)
+            return false;
+        const auto& pa = objectA->getProperties();
+        const auto& pb = objectB->getProperties();
+        if (pa.size() != pb.size())
+            return false;
+        for (int i = 0; i < pa.size(); ++i)
+            if (pa.getName (i) != pb.getName (i) || ! sameValue (pa.getValueAt (i), pb.getValueAt (i)))
+                return false;
+        return true;
+    }
+
+    return a.hasSameTypeAs (b) && a == b;
+}
+
 bool hasSurrogates (const juce::String& s)
 {
     for (auto p = s.getCharPointer(); ! p.isEmpty();)
@@ -62,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // juce::JSON writes a raw surrogate as an escape that reads back as U+FFFD.
     if (! hasSurrogates (text))
     {
-        const auto written = juce::JSON::toString (value, true);
-        if (juce::JSON::toString (parseJsonBounded (written), true) != written)
+        if (! sameValue (parseJsonBounded (juce::JSON::toString (value, true)), value))
             std::abort();
     }
     return 0;
