@@ -96,7 +96,7 @@ struct ScannerSkippingThisPlugIn : juce::KnownPluginList::CustomScanner
                              const juce::String& fileOrIdentifier) override
     {
         if (format.getName() == juce::VST3PluginFormat::getFormatName()
-            && ! platform::vst3ModuleIsRegularFile (fileOrIdentifier.toStdString()))
+            && ! platform::vst3ModuleIsLoadable (fileOrIdentifier.toStdString()))
             return true; // nothing to list, and nothing handed to the loader
 
         format.findAllTypesForFile (result, fileOrIdentifier);
@@ -115,7 +115,7 @@ const char* const unloadablePluginText = "Unable to load VST-3 plug-in file";
 bool loaderMayOpen (const juce::PluginDescription& d)
 {
     return d.pluginFormatName != juce::VST3PluginFormat::getFormatName()
-        || platform::vst3ModuleIsRegularFile (d.fileOrIdentifier.toStdString());
+        || platform::vst3ModuleIsLoadable (d.fileOrIdentifier.toStdString());
 }
 
 bool describesThisPlugIn (const juce::PluginDescription& d)

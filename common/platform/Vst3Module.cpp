@@ -1,6 +1,6 @@
 #include "Vst3Module.h"
 
-#include "RegularFile.h"
+#include "LibraryFile.h"
 
 #if ! defined (_WIN32)
  #include <sys/utsname.h>
@@ -39,9 +39,9 @@ std::string vst3ModuleFile (const std::string& utf8Path)
 
 #endif
 
-bool vst3ModuleIsRegularFile (const std::string& utf8Path)
+bool vst3ModuleIsLoadable (const std::string& utf8Path)
 {
-    return ! utf8Path.empty() && isRegularFile (vst3ModuleFile (utf8Path));
+    return ! utf8Path.empty() && isLoadableLibraryFile (vst3ModuleFile (utf8Path));
 }
 
 } // namespace platform

@@ -2,8 +2,9 @@
 
 // The file of a VST3 plug-in that the system loader opens, checked before anything loads it.
 //
-//     if (! platform::vst3ModuleIsRegularFile (description.fileOrIdentifier.toStdString()))
-//         ... refuse: a FIFO would block dlopen, a device would stall it ...
+//     if (! platform::vst3ModuleIsLoadable (description.fileOrIdentifier.toStdString()))
+//         ... refuse: a FIFO would block dlopen, a device would stall it, a cut-off
+//         library would fault inside it ...
 //
 // JUCE 7's VST3 hosting opens, for a plug-in at path P: on Linux the bundle's inner library
 // P/Contents/<machine>-linux/<P's name without extension>.so; on Windows the file P itself.
@@ -16,7 +17,9 @@ namespace platform
 /** The file that JUCE's VST3 hosting hands to the loader for the plug-in at utf8Path. */
 std::string vst3ModuleFile (const std::string& utf8Path);
 
-/** True when that file exists and is a regular file (a link to one counts). Any thread. */
-bool vst3ModuleIsRegularFile (const std::string& utf8Path);
+/** True when that file is a regular file (a link to one counts) that passes
+    isLoadableLibraryFile. Any thread.
+*/
+bool vst3ModuleIsLoadable (const std::string& utf8Path);
 
 } // namespace platform

@@ -472,6 +472,22 @@ juce::File fifoBundle (const juce::File& folder, const juce::String& name)
    #endif
 }
 
+/** A bundle named name in folder whose library is the first 200,000 bytes of synth's: the
+    loader would map segments past its end and fault inside dlopen.
+*/
+juce::File cutOffBundle (const juce::File& folder, const juce::String& name, const juce::PluginDescription& synth)
+{
+    const juce::File whole (juce::String (platform::vst3ModuleFile (synth.fileOrIdentifier.toStdString())));
+    juce::MemoryBlock bytes;
+    if (! whole.loadFileAsData (bytes) || bytes.getSize() <= 200000)
+        return {};
+
+    const auto bundle = folder.getChildFile (name + ".vst3");
+    const juce::File library (juce::String (platform::vst3ModuleFile (bundle.getFullPathName().toStdString())));
+    library.getParentDirectory().createDirectory();
+    return library.replaceWithData (bytes.getData(), 200000) ? bundle : juce::File();
+}
+
 /** Hostile states restored over a good one: none crashes or hangs the plug-in, the good
     tuning and synth keep playing, and the plug-in saves exactly the good state again.
 */
@@ -511,6 +527,9 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
     auto fifoSynth = synth;
     fifoSynth.name = "Fifo Synth";
     fifoSynth.fileOrIdentifier = fifo.getFullPathName();
+    auto cutSynth = synth;
+    cutSynth.name = "Cut Synth";
+    cutSynth.fileOrIdentifier = cutOffBundle (fifoFolder, "Cut Synth", synth).getFullPathName();
 
     struct Case { const char* name; juce::MemoryBlock component; };
     std::vector<Case> cases = {
@@ -541,6 +560,8 @@ void restoreHostileStates (std::unique_ptr<juce::AudioPluginInstance>& instance,
         cases.push_back ({ "synth library that is a FIFO", with ("synth", fifoSynth.createXml()->toString()) });
     else
         std::cout << "hostile state, synth library that is a FIFO: skipped, no FIFOs here" << std::endl;
+    check (cutSynth.fileOrIdentifier.isNotEmpty(), "hostile states: a cut-off copy of the synth's library");
+    cases.push_back ({ "synth library cut off", with ("synth", cutSynth.createXml()->toString()) });
 
     for (const auto& c : cases)
     {
