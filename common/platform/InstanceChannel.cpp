@@ -35,6 +35,7 @@ InstanceChannel::Claim InstanceChannel::claim (const juce::StringArray&) { retur
 void InstanceChannel::startListening (std::function<void (const juce::StringArray&)>) {}
 void InstanceChannel::stopAccepting() {}
 juce::File InstanceChannel::runtimeFolder (const juce::String&) { return {}; }
+juce::File InstanceChannel::folderOfRunningInstance (const juce::String&) { return {}; }
 
 #else
 
@@ -161,6 +162,23 @@ bool canHoldChannel (const std::string& folder, const std::string& appName)
     return true;
 }
 
+/** True when the lock file of `appName` in `folder` exists and another process holds it.
+    Creates nothing.
+*/
+bool lockIsHeld (const std::string& folder, const std::string& appName)
+{
+    const auto path = folder + "/" + appName + lockLeaf;
+    const int fd = ::open (path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool held = false;
+    if (::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && st.st_uid == ::geteuid())
+        held = ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close (fd);   // also lets go of the lock if it was free
+    return held;
+}
+
 using Clock = std::chrono::steady_clock;
 } // namespace
 
@@ -188,7 +206,7 @@ struct InstanceChannel::Impl : private juce::Thread
 
     Claim claim (const juce::StringArray& arguments)
     {
-        const auto folder = runtimeFolder (appName);
+        const auto folder = folderOfRunningInstance (appName);
         if (folder == juce::File())
             return Claim::first;
 
@@ -488,6 +506,27 @@ void InstanceChannel::startListening (std::function<void (const juce::StringArra
 }
 
 void InstanceChannel::stopAccepting() { impl->stopAccepting(); }
+
+juce::File InstanceChannel::folderOfRunningInstance (const juce::String& appName)
+{
+    // Where a start looks first depends on what exists at the time (a runtime folder made
+    // after the instance started, say), so an instance found in any of the folders a start
+    // may choose is the one to hand over to.
+    const auto name = appName.toStdString();
+    const auto leaf = appName.toLowerCase().toStdString() + "-" + std::to_string (::geteuid());
+    std::vector<std::string> candidates;
+    if (const char* xdg = std::getenv ("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/' && isPrivateFolder (xdg))
+        candidates.push_back (xdg);
+    candidates.push_back ("/tmp/" + leaf);
+    if (const auto cache = cacheFolder(); ! cache.empty())
+        candidates.push_back (cache + "/" + leaf);
+
+    for (const auto& c : candidates)
+        if (isPrivateFolder (c.c_str()) && lockIsHeld (c, name))
+            return juce::File (juce::CharPointer_UTF8 (c.c_str()));
+
+    return runtimeFolder (appName);
+}
 
 juce::File InstanceChannel::runtimeFolder (const juce::String& appName)
 {

@@ -76,6 +76,11 @@ public:
     */
     static juce::File runtimeFolder (const juce::String& appName);
 
+    /** The folder where a running instance of this user holds its lock, among every folder a
+        start could have chosen; else runtimeFolder.
+    */
+    static juce::File folderOfRunningInstance (const juce::String& appName);
+
     /** How long one message may take to arrive, in milliseconds. */
     static constexpr int messageDeadlineMs = 1000;
 

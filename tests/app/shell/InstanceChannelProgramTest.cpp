@@ -45,11 +45,18 @@ struct ChannelCase
     bool inCacheFolder;                              // the channel moves to ~/.cache/brisqualen-<uid>
     std::vector<std::string> quitArgs { "--quit" };
     bool startRightAfterQuit = false;
+    std::function<void (ProgramHarness&)> afterStart = [] (ProgramHarness&) {};   // once the instance runs
 };
 
 void PrintTo (const ChannelCase& c, std::ostream* os) { *os << c.name; }
 
 juce::File runtimeOf (const ProgramHarness& h) { return juce::File (h.env.at ("XDG_RUNTIME_DIR")); }
+
+void makeWritableAgain (const juce::File& folder)
+{
+    ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+}
 
 const ChannelCase channelCases[] = {
     { "a start 50 ms after a quit", [] (ProgramHarness&) { return true; }, false, { "--quit" }, true },
@@ -59,6 +66,9 @@ const ChannelCase channelCases[] = {
     { "a folder at the lock's name", [] (ProgramHarness& h)
       { return runtimeOf (h).getChildFile ("Brisqualen.lock").createDirectory().wasOk(); }, true },
     { "a read-only runtime folder", [] (ProgramHarness& h) { return makeReadOnly (runtimeOf (h)); }, true },
+    // Later starts would choose the runtime folder; they must still find the instance.
+    { "a runtime folder writable only after the instance started", [] (ProgramHarness& h) { return makeReadOnly (runtimeOf (h)); },
+      true, { "--quit" }, false, [] (ProgramHarness& h) { makeWritableAgain (runtimeOf (h)); } },
     { "a runtime folder too long for a socket address", [] (ProgramHarness& h)
       {
           auto deep = runtimeOf (h);
@@ -76,8 +86,7 @@ class InstanceChannelProgram : public ::testing::TestWithParam<ChannelCase>
 protected:
     ~InstanceChannelProgram() override
     {
-        ::umount2 (runtimeOf (h).getFullPathName().toRawUTF8(), MNT_DETACH);   // the read-only case's mount
-        ::chmod (runtimeOf (h).getFullPathName().toRawUTF8(), 0700);
+        makeWritableAgain (runtimeOf (h));   // the read-only cases
     }
 
     ProgramHarness h;
@@ -95,6 +104,7 @@ TEST_P (InstanceChannelProgram, EveryStartReachesTheOneInstance)
     ASSERT_NE (h.waitForWindow (true), 0u) << "no window";
     const auto cacheSocket = h.folder.getChildFile ("home/.cache/brisqualen-" + std::to_string (::geteuid()) + "/Brisqualen.sock");
     EXPECT_EQ (cacheSocket.exists(), c.inCacheFolder);
+    c.afterStart (h);
 
     if (c.startRightAfterQuit)
     {
