@@ -85,6 +85,35 @@ TEST_F (OutsideFiles, DecodesAsLoadFileAsString)
     }
 }
 
+TEST_F (OutsideFiles, MalformedUtf8ReadsAsWindows1252LikeAnyOtherText)
+{
+    // JUCE takes these for UTF-8 and keeps their bytes; read so, "V\xc1\xb3" would be a name
+    // of three characters to one reader and of two to JUCE's writer.
+    const std::string cases[] = {
+        "<V\xc1\xb3EE/>",              // overlong 's'
+        "x \xe0\x80\xaf y",           // overlong '/'
+        "x \xed\xa0\x80 y",           // a surrogate
+        "x \xf4\x90\x80\x80 y",      // above U+10FFFF
+        "\xef\xbb\xbf" "bom \xc0\x80",   // overlong NUL after a BOM
+    };
+    for (const auto& bytes : cases)
+    {
+        auto body = bytes;
+        if (body.rfind ("\xef\xbb\xbf", 0) == 0)
+            body.erase (0, 3);
+        juce::String expected;
+        for (const auto c : body)
+            expected += juce::String::charToString (juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage ((juce::uint8) c));
+
+        const auto text = decodeOutsideText (bytes.data(), bytes.size());
+        EXPECT_EQ (text, expected) << bytes;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << bytes;
+    }
+    // Well-formed text at the edges of each range stays UTF-8.
+    const std::string edges = "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf";
+    EXPECT_EQ (decodeOutsideText (edges.data(), edges.size()), juce::String::fromUTF8 (edges.data(), (int) edges.size()));
+}
+
 TEST_F (OutsideFiles, OnlyBoundedRegularFilesAreRead)
 {
     const auto exact = write ("exact", std::string (100, 'a'));
