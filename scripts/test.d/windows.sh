@@ -133,8 +133,8 @@ fi
 
 # 3. The Windows test host loads the Windows plug-in with the Windows test instrument and
 #    measures the pitch of a makam chord and a Scala chord.
-test_host="$build/tests/plugin/host/brisqualen_test_host.exe"
-synth_inner="$build/tests/plugin/host/brisqualen_test_synth_artefacts/Release/VST3/Brisqualen Test Synth.vst3/Contents/x86_64-win/Brisqualen Test Synth.vst3"
+test_host="$build/tests/fixtures/host/brisqualen_test_host.exe"
+synth_inner="$build/tests/fixtures/host/brisqualen_test_synth_artefacts/Release/VST3/Brisqualen Test Synth.vst3/Contents/x86_64-win/Brisqualen Test Synth.vst3"
 if [ ! -f "$test_host" ] || [ ! -f "$synth_inner" ] || [ ! -f "$inner" ]; then
   echo "windows: the test host or a bundle was not built"; fail=1
 else

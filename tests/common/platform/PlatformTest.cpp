@@ -29,7 +29,7 @@ TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
     // CTest runs this with a --gtest_filter argument; by hand it may have none.
     const auto args = platform::processArguments();
     for (const auto& a : args)
-        EXPECT_FALSE (a.endsWith ("shell_tests")) << args.joinIntoString ("|");
+        EXPECT_FALSE (a.endsWith ("platform_tests")) << args.joinIntoString ("|");
     const bool filter = ::testing::GTEST_FLAG (filter) != "*";
     bool sawFilter = false;
     for (const auto& a : args)
@@ -39,8 +39,8 @@ TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
 
 TEST (ProcessList, FindsItselfIgnoringLetterCase)
 {
-    EXPECT_TRUE (platform::isProcessRunning ("shell_tests"));
-    EXPECT_TRUE (platform::isProcessRunning ("SHELL_TESTS"));
+    EXPECT_TRUE (platform::isProcessRunning ("platform_tests"));
+    EXPECT_TRUE (platform::isProcessRunning ("PLATFORM_TESTS"));
     EXPECT_FALSE (platform::isProcessRunning ("loopMIDI.exe"));
     EXPECT_TRUE (platform::programFilesFolders().isEmpty());
 }
