@@ -52,6 +52,7 @@ TEST (StdOut, WritingToAClosedPipeDoesNotEndTheProcess)
     ASSERT_EQ (::pipe (closed), 0);
     ASSERT_EQ (::pipe (open), 0);
     ::close (closed[0]);
+    std::fflush (nullptr);   // the child must not write this process's buffered output again
     const pid_t child = ::fork();
     ASSERT_GE (child, 0);
     if (child == 0)
@@ -193,6 +194,7 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
     ::chmod (runtime.getFullPathName().toRawUTF8(), 0755);
     ::chmod (socket.c_str(), 0777);
 
+    std::fflush (nullptr);   // the child must not write this process's buffered output again
     const pid_t child = ::fork();
     if (child == 0)
     {
