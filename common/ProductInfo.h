@@ -5,7 +5,8 @@
 // definitions, so the build files, the program and the plug-in cannot disagree.
 
 #if ! defined (BRISQUALEN_PRODUCT) || ! defined (BRISQUALEN_HOST_PRODUCT) || ! defined (BRISQUALEN_COMPANY) \
-    || ! defined (BRISQUALEN_VERSION) || ! defined (BRISQUALEN_HOME_PAGE)
+    || ! defined (BRISQUALEN_VERSION) || ! defined (BRISQUALEN_HOME_PAGE) \
+    || ! defined (BRISQUALEN_HOME_SITE)
  #error "The product facts are defined by brisqualen_core's compile definitions"
 #endif
 
@@ -23,3 +24,7 @@ inline constexpr const char* productVersion = BRISQUALEN_VERSION;
 
 /** The maker's web page: the program's menu links and the plug-in's factory both point here. */
 inline constexpr const char* homePageUrl = BRISQUALEN_HOME_PAGE;
+
+/** The web page as texts name it, without scheme and slash ("Visit …"). Text tables build
+    their rows from the literal BRISQUALEN_HOME_SITE itself. */
+inline constexpr const char* homePageSite = BRISQUALEN_HOME_SITE;

@@ -44,18 +44,7 @@ std::pair<int, int> thisPlugInIds()
     const juce::uint32 words[4] = { 0xABCDEF01, 0x9182FAEB, fourCharCode (BRISQUALEN_MANUFACTURER_CODE),
                                     fourCharCode (BRISQUALEN_PLUGIN_CODE) };
     char bytes[16];
-   #if JUCE_WINDOWS
-    // COM layout: the first word little-endian, the second as two swapped halves.
-    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (8 * i));
-    bytes[4] = (char) (words[1] >> 16); bytes[5] = (char) (words[1] >> 24);
-    bytes[6] = (char) words[1];         bytes[7] = (char) (words[1] >> 8);
-   #else
-    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (24 - 8 * i));
-    for (int i = 0; i < 4; ++i) bytes[4 + i] = (char) (words[1] >> (24 - 8 * i));
-   #endif
-    for (int w = 2; w < 4; ++w)
-        for (int i = 0; i < 4; ++i)
-            bytes[4 * w + i] = (char) (words[w] >> (24 - 8 * i));
+    platform::vst3ClassIdBytes (words, bytes);
 
     return { hashOf (words), hashOf (bytes) };
 }

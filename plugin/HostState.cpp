@@ -186,7 +186,8 @@ void DremHostProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The block is outside input: read without recursion and depth-bounded.
     auto xml = xmlFromBinaryBounded (data, sizeInBytes);
 
-    if (xml == nullptr)
+    // Only our own element: any other block (another plug-in's state) changes nothing.
+    if (xml == nullptr || xml->getTagName() != "DremHost")
         return;
 
     const auto tree = treeOfAttributes (*xml);

@@ -1,5 +1,7 @@
 #include "SynthCopyEngine.h"
 
+#include "MtsEsp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -302,10 +304,9 @@ void SynthCopyEngine::routeShortMessage (CopySet& s, const juce::MidiMessage& ms
         const int n = msg.getNoteNumber();
         releaseVoice (s, n, pos, true);
 
-        // A tuning value that is not finite (a broken master table) plays equal temperament.
-        double cents = noteCents[(size_t) n].load();
-        if (! std::isfinite (cents))
-            cents = 0.0;
+        // A broken master table goes through the one offset rule: NaN plays equal
+        // temperament, an infinity the limit of its sign.
+        const double cents = clampOffset (noteCents[(size_t) n].load());
 
         const double pitch = n + cents / 100.0;
 

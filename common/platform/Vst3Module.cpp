@@ -45,3 +45,18 @@ bool vst3ModuleIsLoadable (const std::string& utf8Path)
 }
 
 } // namespace platform
+
+void platform::vst3ClassIdBytes (const unsigned int (&words)[4], char (&bytes)[16])
+{
+   #if defined (_WIN32)
+    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (8 * i));
+    bytes[4] = (char) (words[1] >> 16); bytes[5] = (char) (words[1] >> 24);
+    bytes[6] = (char) words[1];         bytes[7] = (char) (words[1] >> 8);
+   #else
+    for (int i = 0; i < 4; ++i) bytes[i] = (char) (words[0] >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = (char) (words[1] >> (24 - 8 * i));
+   #endif
+    for (int w = 2; w < 4; ++w)
+        for (int i = 0; i < 4; ++i)
+            bytes[4 * w + i] = (char) (words[w] >> (24 - 8 * i));
+}

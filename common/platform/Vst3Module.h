@@ -22,4 +22,10 @@ std::string vst3ModuleFile (const std::string& utf8Path);
 */
 bool vst3ModuleIsLoadable (const std::string& utf8Path);
 
+/** A VST3 class id of four 32-bit words as its 16 bytes in this platform's layout: on
+    Windows COM's (the first word little-endian, the second as two swapped halves), else
+    every word big-endian.
+*/
+void vst3ClassIdBytes (const unsigned int (&words)[4], char (&bytes)[16]);
+
 } // namespace platform

@@ -8,6 +8,7 @@ targets=(
   plugin_tests
   engine_tests
   shell_tests
+  platform_tests
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

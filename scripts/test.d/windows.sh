@@ -2,16 +2,16 @@
 # Cross-builds the Windows deliverables with MinGW-w64 and tests them under Wine: the core
 # tests (makam catalogue, Scala reader, MTS-ESP services over the Windows stand-in), the
 # program's self-test, and the plug-in in the Windows test host with the Windows test
-# instrument. Skipped where the cross compiler or Wine is missing.
+# instrument. The set-up installs the cross compiler and Wine, so their absence fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$here"
 
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
-  echo "windows: no MinGW-w64 posix compiler or Wine here; skipped"
-  exit 0
-fi
 "$here/scripts/setup-windows.sh"
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+  echo "windows: FAILED: no MinGW-w64 posix compiler or Wine after scripts/setup-windows.sh" >&2
+  exit 1
+fi
 
 export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$here"
 native="${BRISQUALEN_BUILD_DIR:-$here/build/release}"
@@ -133,8 +133,8 @@ fi
 
 # 3. The Windows test host loads the Windows plug-in with the Windows test instrument and
 #    measures the pitch of a makam chord and a Scala chord.
-test_host="$build/tests/plugin/host/brisqualen_test_host.exe"
-synth_inner="$build/tests/plugin/host/brisqualen_test_synth_artefacts/Release/VST3/Brisqualen Test Synth.vst3/Contents/x86_64-win/Brisqualen Test Synth.vst3"
+test_host="$build/tests/fixtures/host/brisqualen_test_host.exe"
+synth_inner="$build/tests/fixtures/host/brisqualen_test_synth_artefacts/Release/VST3/Brisqualen Test Synth.vst3/Contents/x86_64-win/Brisqualen Test Synth.vst3"
 if [ ! -f "$test_host" ] || [ ! -f "$synth_inner" ] || [ ! -f "$inner" ]; then
   echo "windows: the test host or a bundle was not built"; fail=1
 else

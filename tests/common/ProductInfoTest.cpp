@@ -13,3 +13,10 @@ TEST (ProductInfo, BuildPassesInTheNamesMakerAndVersion)
     EXPECT_EQ (std::string (companyName), "Varnoth Audio");
     EXPECT_EQ (std::string (productVersion), "1.0.0");
 }
+
+// The menu's "Visit …" text names the site of the page its item opens.
+TEST (ProductInfo, SiteIsTheHomePageWithoutSchemeAndSlash)
+{
+    EXPECT_EQ (std::string (homePageUrl), "https://varnoth.example/");
+    EXPECT_EQ (std::string (homePageSite), "varnoth.example");
+}

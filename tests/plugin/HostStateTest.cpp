@@ -211,10 +211,7 @@ TEST (HostState, MalformedOrTruncatedBlocksChangeNothing)
     {
         restore (*p, b);
         pumpFor (10);
-        if (i < 7)
-        {
-            EXPECT_EQ (snapshot (*p), before) << "block " << i;
-        }
+        EXPECT_EQ (snapshot (*p), before) << "block " << i;
         ++i;
     }
     EXPECT_EQ (p->engine.newestSet(), playing);

@@ -89,11 +89,16 @@ INSTANTIATE_TEST_SUITE_P (SynthCopyEngine, Routing, ::testing::Values (
     RoutingCase { "pitch_outside_the_keyboard_is_dropped", 1, { { 127, 60.0 }, { 0, -60.0 } },
         { "on 127 100", "off 127", "on 0 100", "off 0" },
         { {} } },
-    RoutingCase { "non_finite_tuning_plays_equal_temperament", 3, { { 60, nan }, { 61, inf }, { 62, -inf } },
-        { "on 60 100", "on 61 100", "on 62 100" },
-        { { "ch1 pw 8192", "ch1 on 60 100" }, { "ch1 pw 8192", "ch1 on 61 100" }, { "ch1 pw 8192", "ch1 on 62 100" } } },
-    RoutingCase { "huge_tuning_is_dropped_not_wrapped", 1, { { 60, 1.0e300 } },
+    RoutingCase { "nan_tuning_plays_equal_temperament", 1, { { 60, nan } },
         { "on 60 100" },
+        { { "ch1 pw 8192", "ch1 on 60 100" } } },
+    // The one offset rule of clampOffset: an infinity plays the limit of its sign, +-6400 cents.
+    RoutingCase { "infinite_tuning_plays_the_offset_limit", 3, { { 60, inf }, { 70, -inf }, { 64, inf } },
+        { "on 60 100", "on 70 100", "on 64 100" },
+        { { "ch1 pw 8192", "ch1 on 124 100" }, { "ch1 pw 8192", "ch1 on 6 100" }, {} } },
+    // Clamped to +6400 cents first, note 70 lies above the keyboard.
+    RoutingCase { "huge_tuning_is_dropped_not_wrapped", 1, { { 70, 1.0e300 } },
+        { "on 70 100" },
         { {} } }),
     [] (const auto& p) { return std::string (p.param.name); });
 

@@ -46,6 +46,8 @@ TEST (StatusLines, ReadAsTheLogShowsThem)
                "mts: master ipc=yes clients=2 key64 offset=0.000 cents, freq=329.6276 Hz");
     EXPECT_EQ (mtsStatusLine ("unavailable", false, 0, -13.5849),
                "mts: unavailable ipc=no clients=0 key64 offset=-13.585 cents, freq=327.0511 Hz");
+    // The frequency is the published one: the offset clamped to -6400 cents.
+    EXPECT_TRUE (mtsStatusLine ("master", true, 0, -1.0e9).endsWith ("freq=8.1758 Hz"));
     EXPECT_EQ (resultLine (true, "master", 1, true), "result: port=ok mts=master clients=1 uiReady=yes");
     EXPECT_EQ (resultLine (false, "other-master", 0, false),
                "result: port=error mts=other-master clients=0 uiReady=no");

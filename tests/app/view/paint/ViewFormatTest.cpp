@@ -1,8 +1,11 @@
 #include <ViewFormat.h>
 
+#include <MtsEsp.h>
 #include <OctaveKeys.h>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -56,11 +59,14 @@ namespace
 
     TEST (ViewFormat, FrequenciesWithTwoDecimalsAndTheTurkishComma)
     {
-        EXPECT_EQ (formatFrequency (noteFrequency (69, 0.0), "en"), "440.00 Hz");
-        EXPECT_EQ (formatFrequency (noteFrequency (69, 0.0), "tr"), "440,00 Hz");
-        EXPECT_EQ (formatFrequency (noteFrequency (60, 0.0), "en"), "261.63 Hz");
-        EXPECT_EQ (formatFrequency (noteFrequency (81, -1200.0), "en"), "440.00 Hz");
-        EXPECT_EQ (formatFrequency (noteFrequency (64, -15.094), "tr"), "326,77 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (69, 0.0), "en"), "440.00 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (69, 0.0), "tr"), "440,00 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (60, 0.0), "en"), "261.63 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (81, -1200.0), "en"), "440.00 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (64, -15.094), "tr"), "326,77 Hz");
+        // The readout shows what is published: the offset clamped to +-6400 cents.
+        EXPECT_EQ (formatFrequency (mtsFrequency (69, 1.0e9), "en"), "17739.69 Hz");
+        EXPECT_EQ (formatFrequency (mtsFrequency (69, std::numeric_limits<double>::infinity()), "en"), "17739.69 Hz");
     }
 
     TEST (ViewFormat, PanelNamesLoseTheirSharpSoItIsNeverDoubled)

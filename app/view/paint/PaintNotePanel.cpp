@@ -7,6 +7,7 @@
 #include "ViewFormat.h"
 
 #include <DremLookAndFeel.h>
+#include <MtsEsp.h>
 #include <OctaveKeys.h>
 
 #include <cmath>
@@ -67,7 +68,7 @@ namespace
 
         g.setColour (palette::faint);
         g.setFont (makeFont (11.5f, Mono));
-        painttext::draw (g, formatFrequency (noteFrequency (r.n, r.offset), s.language), centsRow, juce::Justification::centredRight);
+        painttext::draw (g, formatFrequency (mtsFrequency (r.n, r.offset), s.language), centsRow, juce::Justification::centredRight);
     }
 
     /** A scale of ±3 steps with the shown cents as a marker. */

@@ -28,11 +28,6 @@ juce::String roundedCentsLabel (double value, double offset)
     return std::abs (offset) < 0.005 ? juce::String ("0") : juce::String::fromUTF8 ("±0");
 }
 
-double noteFrequency (int note, double offset)
-{
-    return 440.0 * std::pow (2.0, (offset / 100.0 + note - 69) / 12.0);
-}
-
 juce::String formatFrequency (double hz, const juce::String& language)
 {
     return withDecimalComma (juce::String (hz, 2), language) + " Hz";

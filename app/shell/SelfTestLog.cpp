@@ -1,6 +1,7 @@
 #include "SelfTestLog.h"
 
 #include "StdOut.h"
+#include "MtsEsp.h"
 #include "platform/ExclusiveFile.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ juce::String portStatusLine (bool hasPort)
 
 juce::String mtsStatusLine (const juce::String& state, bool ipc, int clients, double key64Offset)
 {
-    const double freq = 440.0 * std::pow (2.0, (key64Offset / 100.0 + 64 - 69) / 12.0);
+    const double freq = mtsFrequency (64, key64Offset);
     return "mts: " + state + " ipc=" + (ipc ? "yes" : "no") + " clients=" + juce::String (clients)
            + " key64 offset=" + juce::String (key64Offset, 3) + " cents, freq=" + juce::String (freq, 4) + " Hz";
 }

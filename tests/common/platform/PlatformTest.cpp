@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 #include <sys/file.h>
@@ -28,7 +29,7 @@ TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
     // CTest runs this with a --gtest_filter argument; by hand it may have none.
     const auto args = platform::processArguments();
     for (const auto& a : args)
-        EXPECT_FALSE (a.endsWith ("shell_tests")) << args.joinIntoString ("|");
+        EXPECT_FALSE (a.endsWith ("platform_tests")) << args.joinIntoString ("|");
     const bool filter = ::testing::GTEST_FLAG (filter) != "*";
     bool sawFilter = false;
     for (const auto& a : args)
@@ -38,25 +39,44 @@ TEST (ProcessArguments, AreTheArgumentsAfterTheProgramPath)
 
 TEST (ProcessList, FindsItselfIgnoringLetterCase)
 {
-    EXPECT_TRUE (platform::isProcessRunning ("shell_tests"));
-    EXPECT_TRUE (platform::isProcessRunning ("SHELL_TESTS"));
+    EXPECT_TRUE (platform::isProcessRunning ("platform_tests"));
+    EXPECT_TRUE (platform::isProcessRunning ("PLATFORM_TESTS"));
     EXPECT_FALSE (platform::isProcessRunning ("loopMIDI.exe"));
     EXPECT_TRUE (platform::programFilesFolders().isEmpty());
 }
 
 TEST (StdOut, WritingToAClosedPipeDoesNotEndTheProcess)
 {
-    int fds[2];
-    ASSERT_EQ (::pipe (fds), 0);
-    ::close (fds[0]);
-    const int saved = ::dup (1);
-    ::dup2 (fds[1], 1);
-    platform::prepareStdOut();
-    platform::writeStdOut ("x\n", 2);   // EPIPE, not SIGPIPE
-    ::dup2 (saved, 1);
-    ::close (saved);
-    ::close (fds[1]);
-    SUCCEED();
+    // A child of its own, so that a SIGPIPE would show as its death, not this binary's.
+    int closed[2], open[2];
+    ASSERT_EQ (::pipe (closed), 0);
+    ASSERT_EQ (::pipe (open), 0);
+    ::close (closed[0]);
+    std::fflush (nullptr);   // the child must not write this process's buffered output again
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        platform::prepareStdOut();
+        ::dup2 (closed[1], 1);
+        platform::writeStdOut ("x\n", 2);   // EPIPE, not SIGPIPE
+        platform::writeStdOut ("y\n", 2);
+        ::dup2 (open[1], 1);                 // output that is read again
+        platform::writeStdOut ("after\n", 6);
+        ::_exit (0);
+    }
+    ::close (closed[1]);
+    ::close (open[1]);
+    std::string got;
+    char buffer[64];
+    for (ssize_t n; (n = ::read (open[0], buffer, sizeof (buffer))) > 0;)
+        got.append (buffer, (size_t) n);
+    ::close (open[0]);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0);
+    EXPECT_EQ (got, "after\n");
 }
 
 //==============================================================================
@@ -174,6 +194,7 @@ TEST_F (InstanceChannelFixture, CommandLineOfAnotherUserIsIgnored)
     ::chmod (runtime.getFullPathName().toRawUTF8(), 0755);
     ::chmod (socket.c_str(), 0777);
 
+    std::fflush (nullptr);   // the child must not write this process's buffered output again
     const pid_t child = ::fork();
     if (child == 0)
     {
@@ -519,11 +540,15 @@ TEST_F (FallbackFolder, TakenNamesAreNeverUsedAndOneInstanceStillReachesTheOther
           }, true, false },
     };
 
+    juce::StringArray notRun;
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         if (row.needsRoot && ::geteuid() != 0)
-            continue;   // only root can make a folder for another user
+        {
+            notRun.add (row.what);   // only root can make a folder for another user
+            continue;
+        }
         removeTmpPath();
         row.make (tmpPath);
         struct stat before {};
@@ -566,5 +591,8 @@ TEST_F (FallbackFolder, TakenNamesAreNeverUsedAndOneInstanceStillReachesTheOther
             EXPECT_EQ (cache.getChildFile ("target").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         }
     }
+    if (! notRun.isEmpty())
+        GTEST_SKIP() << "not run as root, so these rows could not plant another user's folder: "
+                     << notRun.joinIntoString ("; ");
 }
 } // namespace

@@ -19,10 +19,7 @@ juce::String formatSignedCents (double cents, const juce::String& language);
     a zero reads "0" when the key's real offset is under 0.005 cents, else "±0". */
 juce::String roundedCentsLabel (double value, double offset);
 
-/** The frequency of MIDI note n moved by offset cents, 440 Hz at key 69. */
-double noteFrequency (int note, double offset);
-
-/** hz with two decimals (a comma in "tr") and " Hz". */
+/** hz (the note's mtsFrequency) with two decimals (a comma in "tr") and " Hz". */
 juce::String formatFrequency (double hz, const juce::String& language);
 
 /** The note panel's name of pitch class pc in the language, from the raw name table, cut

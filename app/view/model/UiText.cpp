@@ -1,5 +1,7 @@
 #include "UiText.h"
 
+#include <ProductInfo.h>
+
 #include <cstring>
 
 // Texts are UTF-8; every lookup converts with juce::String::fromUTF8.
@@ -77,7 +79,7 @@ const UiTextRow uiTextTable[] = {
     { "famAr", "24-EDO · Arabic", "24 eşit · Arap" },
     { "onKarar", "tonic %1", "karar %1" },
     { "menuTip", "Menu", "Menü" },
-    { "menuSite", "Visit varnoth.example", "varnoth.example'ı ziyaret et" },
+    { "menuSite", "Visit " BRISQUALEN_HOME_SITE, BRISQUALEN_HOME_SITE "'ı ziyaret et" },
     { "menuHelp", "Help / Manual", "Yardım / Kılavuz" },
     { "menuUpdates", "Check for updates", "Güncellemeleri denetle" },
     { "menuAbout", "About Brisqualen", "About Brisqualen" },
