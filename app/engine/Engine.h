@@ -18,6 +18,10 @@
 // guards the queued note events; no code holds both. This header includes no GUI code.
 //
 // The messages themselves are built and read by UiProtocol; this class keeps what they do.
+// One class, one owner of its state, its work in a file per job: Engine.cpp (life, timer,
+// sending, the stored output mode), EngineDevices.cpp (port and inputs), EngineRouting.cpp
+// (notes, tuning, output mode), EngineMessages.cpp (the view's messages, the settings they
+// keep).
 //
 // @see MpeVoiceAllocator, MidiPorts, MtsEsp, UiProtocol
 
