@@ -1,6 +1,8 @@
 #include "RegularFile.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #if defined (_WIN32)
  #ifndef WIN32_LEAN_AND_MEAN
@@ -21,9 +23,16 @@ namespace platform
 
 #if defined (_WIN32)
 
-ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
+namespace
+{
+/** At most maxBytes of the regular file at utf8Path, and its size when opened; a file larger
+    than sizeCap is tooLarge before anything is read.
+*/
+ReadResult readStart (const std::string& utf8Path, std::size_t maxBytes, unsigned long long sizeCap,
+                      std::string& out, unsigned long long& fileSize)
 {
     out.clear();
+    fileSize = 0;
     const auto wide = widen (utf8Path);
     if (wide.empty())
         return ReadResult::unreadable;
@@ -38,68 +47,19 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     ReadResult result = ReadResult::ok;
     LARGE_INTEGER size {};
 
-    if (GetFileType (h) != FILE_TYPE_DISK || ! GetFileSizeEx (h, &size))
-        result = ReadResult::unreadable;
-    else if ((unsigned long long) size.QuadPart > limit)
-        result = ReadResult::tooLarge;
-    else
-    {
-        char buffer[16384];
-
-        for (;;)
-        {
-            DWORD got = 0;
-            if (! ReadFile (h, buffer, sizeof (buffer), &got, nullptr))
-            {
-                result = ReadResult::unreadable;
-                break;
-            }
-            if (got == 0)
-                break;
-
-            out.append (buffer, got);
-            if (out.size() > limit)
-            {
-                result = ReadResult::tooLarge;
-                break;
-            }
-        }
-    }
-
-    CloseHandle (h);
-    if (result != ReadResult::ok)
-        out.clear();
-    return result;
-}
-
-ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
-                                unsigned long long& fileSize)
-{
-    head.clear();
-    fileSize = 0;
-    const auto wide = widen (utf8Path);
-    if (wide.empty())
-        return ReadResult::unreadable;
-
-    HANDLE h = CreateFileW (wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return ReadResult::unreadable;
-
-    ReadResult result = ReadResult::ok;
-    LARGE_INTEGER size {};
-
     if (GetFileType (h) != FILE_TYPE_DISK || ! GetFileSizeEx (h, &size) || size.QuadPart < 0)
         result = ReadResult::unreadable;
+    else if ((unsigned long long) size.QuadPart > sizeCap)
+        result = ReadResult::tooLarge;
     else
     {
         fileSize = (unsigned long long) size.QuadPart;
         char buffer[16384];
 
-        while (head.size() < headLimit)
+        while (out.size() < maxBytes)
         {
             DWORD got = 0;
-            const auto want = (DWORD) std::min (sizeof (buffer), headLimit - head.size());
+            const auto want = (DWORD) std::min (sizeof (buffer), maxBytes - out.size());
             if (! ReadFile (h, buffer, want, &got, nullptr))
             {
                 result = ReadResult::unreadable;
@@ -107,18 +67,19 @@ ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLim
             }
             if (got == 0)
                 break;
-            head.append (buffer, got);
+            out.append (buffer, got);
         }
     }
 
     CloseHandle (h);
     if (result != ReadResult::ok)
     {
-        head.clear();
+        out.clear();
         fileSize = 0;
     }
     return result;
 }
+} // namespace
 
 bool isRegularFile (const std::string& utf8Path)
 {
@@ -131,9 +92,16 @@ bool isRegularFile (const std::string& utf8Path)
 
 #else
 
-ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
+namespace
+{
+/** At most maxBytes of the regular file at utf8Path, and its size when opened; a file larger
+    than sizeCap is tooLarge before anything is read.
+*/
+ReadResult readStart (const std::string& utf8Path, std::size_t maxBytes, unsigned long long sizeCap,
+                      std::string& out, unsigned long long& fileSize)
 {
     out.clear();
+    fileSize = 0;
 
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
     const int fd = ::open (utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -143,68 +111,18 @@ ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std:
     ReadResult result = ReadResult::ok;
     struct stat st {};
 
-    if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
-        result = ReadResult::unreadable;
-    else if (st.st_size > 0 && (unsigned long long) st.st_size > limit)
-        result = ReadResult::tooLarge;
-    else
-    {
-        // The size may change while reading; the loop stops at limit + 1 bytes whatever it is.
-        char buffer[16384];
-
-        for (;;)
-        {
-            const auto want = std::min (sizeof (buffer), limit + 1 - out.size());
-            const auto got = ::read (fd, buffer, want);
-
-            if (got < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-                result = ReadResult::unreadable;
-                break;
-            }
-            if (got == 0)
-                break;
-
-            out.append (buffer, (std::size_t) got);
-            if (out.size() > limit)
-            {
-                result = ReadResult::tooLarge;
-                break;
-            }
-        }
-    }
-
-    ::close (fd);
-    if (result != ReadResult::ok)
-        out.clear();
-    return result;
-}
-
-ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
-                                unsigned long long& fileSize)
-{
-    head.clear();
-    fileSize = 0;
-
-    const int fd = ::open (utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return ReadResult::unreadable;
-
-    ReadResult result = ReadResult::ok;
-    struct stat st {};
-
     if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode) || st.st_size < 0)
         result = ReadResult::unreadable;
+    else if ((unsigned long long) st.st_size > sizeCap)
+        result = ReadResult::tooLarge;
     else
     {
         fileSize = (unsigned long long) st.st_size;
         char buffer[16384];
 
-        while (head.size() < headLimit)
+        while (out.size() < maxBytes)
         {
-            const auto got = ::read (fd, buffer, std::min (sizeof (buffer), headLimit - head.size()));
+            const auto got = ::read (fd, buffer, std::min (sizeof (buffer), maxBytes - out.size()));
             if (got < 0)
             {
                 if (errno == EINTR)
@@ -214,18 +132,19 @@ ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLim
             }
             if (got == 0)
                 break;
-            head.append (buffer, (std::size_t) got);
+            out.append (buffer, (std::size_t) got);
         }
     }
 
     ::close (fd);
     if (result != ReadResult::ok)
     {
-        head.clear();
+        out.clear();
         fileSize = 0;
     }
     return result;
 }
+} // namespace
 
 bool isRegularFile (const std::string& utf8Path)
 {
@@ -234,5 +153,24 @@ bool isRegularFile (const std::string& utf8Path)
 }
 
 #endif
+
+ReadResult readRegularFile (const std::string& utf8Path, std::size_t limit, std::string& out)
+{
+    // The size may change while reading: one byte past limit tells a file grown beyond it.
+    unsigned long long size = 0;
+    const auto result = readStart (utf8Path, limit == SIZE_MAX ? limit : limit + 1, limit, out, size);
+    if (result == ReadResult::ok && out.size() > limit)
+    {
+        out.clear();
+        return ReadResult::tooLarge;
+    }
+    return result;
+}
+
+ReadResult readRegularFileHead (const std::string& utf8Path, std::size_t headLimit, std::string& head,
+                                unsigned long long& fileSize)
+{
+    return readStart (utf8Path, headLimit, ULLONG_MAX, head, fileSize);
+}
 
 } // namespace platform

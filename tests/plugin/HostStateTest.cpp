@@ -2,6 +2,7 @@
 #include "MtsStandIn.h"
 #include "OnMessageThread.h"
 #include "ProcessorFixture.h"
+#include "StateTrailer.h"
 
 #include <gmock/gmock.h>
 
@@ -600,17 +601,6 @@ juce::String partOf (const juce::MemoryBlock& state, const char* part)
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
     auto* child = xml == nullptr ? nullptr : xml->getChildByName (part);
     return child == nullptr ? juce::String ("(none)") : child->getAllSubText();
-}
-
-juce::MemoryBlock withTrailer (const juce::MemoryBlock& own, const juce::MemoryBlock& tree, juce::uint64 sizeField)
-{
-    juce::MemoryOutputStream out;
-    out.write (own.getData(), own.getSize());
-    out.writeInt64 (0);
-    out.write (tree.getData(), tree.getSize());
-    out.writeInt64 ((juce::int64) sizeField);
-    out.write ("JUCEPrivateData", 15);
-    return out.getMemoryBlock();
 }
 }
 
