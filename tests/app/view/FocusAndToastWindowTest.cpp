@@ -114,16 +114,7 @@ protected:
         window->setVisible (true);
         window->toFront (true);
 
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000;
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-        {
-            focusXWindow ((unsigned long) (juce::pointer_sized_uint) window->getWindowHandle());
-            pumpFor (100);
-            view->grabKeyboardFocus();
-            pumpFor (150);
-            if (view->hasKeyboardFocus (true) && juce::Process::isForegroundProcess())
-                break;
-        }
+        focusViewIn (*window, *view);
         ASSERT_TRUE (view->hasKeyboardFocus (true));
 
         // Nothing under the pointer: no hover changes between two pictures.

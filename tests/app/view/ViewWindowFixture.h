@@ -10,6 +10,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+/** Gives window's X window the input focus and view the keyboard focus, trying for up to
+    5 s until JUCE sees both.
+*/
+inline void focusViewIn (juce::Component& window, juce::Component& view)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 5000;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        focusXWindow ((unsigned long) (juce::pointer_sized_uint) window.getWindowHandle());
+        pumpFor (100);
+        view.grabKeyboardFocus();
+        pumpFor (150);
+        if (view.hasKeyboardFocus (true) && juce::Process::isForegroundProcess())
+            break;
+    }
+}
+
 class WindowTest : public ViewTest
 {
 protected:
@@ -30,16 +47,7 @@ protected:
 
         // Without a window manager nobody hands out the input focus; a popup menu closes at
         // once unless JUCE saw its window gain it.
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000;
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-        {
-            focusXWindow ((unsigned long) (juce::pointer_sized_uint) view->getWindowHandle());
-            pumpFor (100);
-            view->grabKeyboardFocus();
-            pumpFor (150);
-            if (view->hasKeyboardFocus (true) && juce::Process::isForegroundProcess())
-                break;
-        }
+        focusViewIn (*view, *view);
         ASSERT_TRUE (juce::Process::isForegroundProcess());
         ASSERT_TRUE (view->hasKeyboardFocus (true));
     }
